@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, every Debian package the build, the programs and the tests need.
+# Does nothing when they are all present. Needs root (or sudo) only when something is missing.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build ccache g++ pkg-config
+  # media libraries
+  libavcodec-dev libavformat-dev libavfilter-dev libavutil-dev libavdevice-dev
+  libswscale-dev libswresample-dev
+  # persistence, XML, DVD, capture, AMR-NB
+  libsqlite3-dev sqlite3 libpugixml-dev libdvdnav-dev libdvdread-dev libasound2-dev
+  libopencore-amrnb-dev
+  # desktop
+  qt6-base-dev qt6-multimedia-dev libgl-dev
+  # tests: GoogleTest, fixture makers and the independent oracle, fonts for text filters
+  googletest libgtest-dev ffmpeg dvdauthor genisoimage fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
