@@ -1,0 +1,56 @@
+#pragma once
+// TFramePreview: the wizard's preview panel. A video window over a preview media graph, a
+// position slider whose selection is the part to convert, play/pause, and the two buttons that
+// mark the start and the end ("Start[%s]"/"End[%s]" in the time-text rule). The slider counts
+// whole seconds (its timer interval is 1000 ms), so the selection is in seconds.
+#include <QWidget>
+#include <memory>
+#include <string>
+
+class QAction;
+class QLabel;
+class QSlider;
+class QStatusBar;
+
+namespace vc::preview {
+class TAVPlayer;
+class TMediaGraph;
+}  // namespace vc::preview
+
+namespace vc::gui {
+
+class TFramePreview final : public QWidget {
+ public:
+  explicit TFramePreview(QWidget* parent = nullptr);
+  ~TFramePreview() override;  // stops and clears the graph before the widgets go
+
+  // Stops and clears the current graph, then opens value (a file name or a "stream:" URL) in a
+  // new source, resets the selection to 0..0 and activates the graph (paused on the first
+  // picture). A source that cannot be opened shows the error box "can not open the file %s!"
+  // and gives false; the graph then stays inactive.
+  bool OpenFile(const std::string& value);
+  // Stops, deactivates and clears the graph when it is active.
+  void Close();
+
+  // The marked range in whole seconds; 0..0 when nothing is marked.
+  int SelStart() const;
+  int SelEnd() const;
+
+  preview::TAVPlayer& Player();
+  preview::TMediaGraph& FilterGraph();
+
+  // The panel's actions and controls, reachable by the wizard and the tests.
+  QAction* actPlay = nullptr;
+  QAction* actSetStart = nullptr;
+  QAction* actSetEnd = nullptr;
+  QSlider* tbTime = nullptr;
+  QLabel* lblStart = nullptr;
+  QLabel* lblEnd = nullptr;
+  QStatusBar* StatusBar = nullptr;
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
+}  // namespace vc::gui
