@@ -17,6 +17,7 @@ bool TFramePreview::OpenFile(const std::string&) { return true; }
 void TFramePreview::Close() {}
 int TFramePreview::SelStart() const { return 0; }
 int TFramePreview::SelEnd() const { return 0; }
+void TFramePreview::SetSelection(int, int) {}
 preview::TAVPlayer& TFramePreview::Player() { return FImpl->Player; }
 preview::TMediaGraph& TFramePreview::FilterGraph() { return FImpl->Graph; }
 

@@ -35,6 +35,8 @@ class TFramePreview final : public QWidget {
   // The marked range in whole seconds; 0..0 when nothing is marked.
   int SelStart() const;
   int SelEnd() const;
+  // Marks the range as the two buttons would (also updates their labels).
+  void SetSelection(int startSeconds, int endSeconds);
 
   preview::TAVPlayer& Player();
   preview::TMediaGraph& FilterGraph();
