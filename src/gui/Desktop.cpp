@@ -18,12 +18,14 @@ namespace vc::gui {
 TDesktop::TDesktop() {
   base::SetDispatcher(&FDispatcher);
   tasks::SetCompletionAlerts(&FAlerts);
+  profiles::SetFilterDialogs(&FFilterDialogs);
   try {
     FDataModule = std::make_unique<TdmGlobal>();
     FFormMain = std::make_unique<TFormMain>(*FDataModule);
   } catch (...) {
     FFormMain.reset();
     FDataModule.reset();
+    profiles::SetFilterDialogs(nullptr);
     tasks::SetCompletionAlerts(nullptr);
     base::SetDispatcher(nullptr);
     throw;
@@ -33,6 +35,7 @@ TDesktop::TDesktop() {
 TDesktop::~TDesktop() {
   FFormMain.reset();
   FDataModule.reset();
+  profiles::SetFilterDialogs(nullptr);
   tasks::SetCompletionAlerts(nullptr);
   base::SetDispatcher(nullptr);
   try {

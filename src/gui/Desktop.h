@@ -6,6 +6,7 @@
 
 #include "gui/AVDesktopAlert.h"
 #include "gui/QtDispatcher.h"
+#include "gui/QtFilterDialogs.h"
 
 namespace vc::gui {
 
@@ -14,8 +15,8 @@ class TFormMain;
 
 class TDesktop final {
  public:
-  // Makes this thread the UI thread of the workers, installs the completion alerts, creates the
-  // data module (raising the database's errors) and the main window.
+  // Makes this thread the UI thread of the workers, installs the completion alerts and the
+  // filters' dialogs, creates the data module (raising the database's errors) and the main window.
   TDesktop();
   // The main window goes, then the data module (conversions still working are stopped and
   // waited for without being filed); the configuration is saved last.
@@ -29,6 +30,7 @@ class TDesktop final {
  private:
   TQtDispatcher FDispatcher;
   TDesktopAlerts FAlerts;
+  TQtFilterDialogs FFilterDialogs;
   std::unique_ptr<TdmGlobal> FDataModule;
   std::unique_ptr<TFormMain> FFormMain;
 };
