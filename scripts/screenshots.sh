@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Saves PNG pictures of the desktop's windows (main window with the queue and the history, the
-# completion alert, the options, category, delete and about dialogs) into a folder, running the
-# real program code under a virtual X display. Usage: scripts/screenshots.sh [OUTPUT-FOLDER]
+# completion alert, the options, category, delete and about dialogs, the profile editor and the
+# filter dialogs) into a folder, running the real program code under a virtual X display. Usage: scripts/screenshots.sh [OUTPUT-FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build/screenshots}

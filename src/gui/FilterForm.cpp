@@ -27,6 +27,8 @@ QSpinBox* NewSpinBox(const char* name, int value, int minimum, int maximum) {
   box->setObjectName(QString::fromLatin1(name));
   box->setRange(minimum, maximum);
   box->setValue(value);
+  // Wide enough for the numbers a picture has, not for the whole range.
+  box->setFixedWidth(90);
   return box;
 }
 

@@ -26,12 +26,23 @@
 #include "gui/FormAbout.h"
 #include "gui/FormCategory.h"
 #include "gui/FormDelete.h"
+#include "gui/FormEditProfile.h"
+#include "gui/FormLogoFilter.h"
 #include "gui/FormMain.h"
 #include "gui/FormOptions.h"
+#include "gui/FormStdFilter.h"
+#include "gui/FormSubtitleFilter.h"
+#include "gui/FormTextFilter.h"
 #include "gui/FrameExplorer.h"
 #include "gui/FrameList.h"
 #include "gui/QtPrompts.h"
 #include "gui/TaskListModel.h"
+#include "gui/dmGlobal.h"
+#include "profiles/AVCustomAudioProfile.h"
+#include "profiles/LogoFilter.h"
+#include "profiles/OverlayTextFilter.h"
+#include "profiles/SubtitleFilter.h"
+#include "profiles/VideoStdFilter.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/ConversionSettings.h"
 #include "tasks/ConvertingNode.h"
@@ -96,6 +107,74 @@ void selectEntry(gui::TFormMain& form, const tasks::TNodeObject* node) {
   QTreeView& view = *form.FrameExplorer()->vstExplorer;
   auto* model = static_cast<gui::TCategoryTreeModel*>(view.model());
   view.selectionModel()->setCurrentIndex(model->IndexOf(node), QItemSelectionModel::ClearAndSelect);
+}
+
+void shotProfileEditor(TShots& shots, profiles::TAVProfileList& list, const char* description, const char* name) {
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.Items(i).Description == description) {
+      gui::TFormEditProfile editor(list);
+      editor.SetCurrentProfile(dynamic_cast<profiles::TAVCustomAudioProfile*>(&list.Items(i)));
+      shots.Window(name, editor);
+      return;
+    }
+}
+
+// The four filter dialogs as their edit operation shows them, with files that exist.
+void shotFilterDialogs(TShots& shots, const std::string& files) {
+  const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const std::string logo = files + "/logo.png";
+  const std::string subtitles = files + "/holiday.srt";
+  run("ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i color=red:size=32x32 -frames:v 1 '" + logo + "'");
+  run("printf '1\\n00:00:01,000 --> 00:00:04,000\\nHello\\n' > '" + subtitles + "'");
+
+  profiles::TLogoFilter logoFilter;
+  logoFilter.X = 10;
+  logoFilter.Y = 10;
+  logoFilter.LogoFile = logo;
+  gui::TFormLogoFilter logoForm;
+  logoForm.LoadFrom(logoFilter);
+  logoForm.UpdateControls();
+  shots.Window("filter-logo", logoForm);
+  logoForm.hide();
+
+  profiles::TOverlayTextFilter textFilter;
+  textFilter.Text = "Holiday\r\n2024\r\n";
+  textFilter.FontFile = font;
+  textFilter.FontColor = 0x00FFFF;
+  textFilter.BgColor = 0xFF0000;
+  textFilter.X = 20;
+  textFilter.Y = 30;
+  textFilter.FontSize = 32;
+  gui::TFormTextFilter textForm;
+  textForm.LoadFrom(textFilter);
+  textForm.UpdateControls();
+  shots.Window("filter-text", textForm);
+  textForm.hide();
+
+  profiles::TSubtitleFilter subtitleFilter;
+  subtitleFilter.SubtitleFile = subtitles;
+  subtitleFilter.FontFile = font;
+  subtitleFilter.FontColor = 0xFFFFFF;
+  subtitleFilter.CodePage = "UTF-8";
+  gui::TFormSubtitleFilter subtitleForm;
+  subtitleForm.LoadFrom(subtitleFilter);
+  subtitleForm.UpdateControls();
+  shots.Window("filter-subtitle", subtitleForm);
+  subtitleForm.hide();
+
+  profiles::TVideoStdFilter stdFilter;
+  stdFilter.VerticalFilp = true;
+  stdFilter.DrawBox = true;
+  stdFilter.BX = 10;
+  stdFilter.BY = 10;
+  stdFilter.BWidth = 100;
+  stdFilter.BHeight = 50;
+  stdFilter.BColor = "Red";
+  gui::TFormStdFilter stdForm;
+  stdForm.LoadFrom(stdFilter);
+  stdForm.UpdateControls();
+  shots.Window("filter-standard", stdForm);
+  stdForm.hide();
 }
 
 }  // namespace
@@ -173,6 +252,10 @@ int main(int argc, char** argv) {
     gui::TFormAbout about;
     shots.Window("about", about);
     about.hide();
+    shotProfileEditor(shots, desktop.DataModule().ProfileList(), "MP3 Audio", "profile-editor-audio");
+    shotProfileEditor(shots, desktop.DataModule().ProfileList(), "Apple TV H264 Video(320x240)",
+                      "profile-editor-video");
+    shotFilterDialogs(shots, files);
     paused.Stop();
     pumpUntil([&] { return queue.Tasks().empty(); });
   }
