@@ -3,9 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QToolButton>
 
 namespace vc::gui {
 
@@ -25,17 +23,7 @@ QString NameFilters(const QString& filter) {
 }
 
 TFileEdit::TFileEdit(const char* filter, QWidget* parent)
-    : QWidget(parent), FEdit(new QLineEdit(this)), FButton(new QToolButton(this)),
-      FFilter(NameFilters(QString::fromLatin1(filter))) {
-  FButton->setText(QStringLiteral("..."));
-  FButton->setToolTip(QStringLiteral("Choose a file"));
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(FEdit, 1);
-  layout->addWidget(FButton);
-  setFocusProxy(FEdit);
-  connect(FButton, &QToolButton::clicked, this, &TFileEdit::choose);
-}
+    : TBrowseEdit("Choose a file", parent), FFilter(NameFilters(QString::fromLatin1(filter))) {}
 
 QString TFileEdit::FileName() const { return FEdit->text(); }
 
@@ -46,7 +34,7 @@ bool TFileEdit::FileExists() const {
   return !name.isEmpty() && QFileInfo(name).isFile();
 }
 
-void TFileEdit::choose() {
+void TFileEdit::browse() {
   // The dialog opens where the typed file is, or in the home folder.
   QString start = QFileInfo(FEdit->text()).absolutePath();
   if (FEdit->text().isEmpty() || !QDir(start).exists()) start = QDir::homePath();

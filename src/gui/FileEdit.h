@@ -1,10 +1,8 @@
 #pragma once
 // A file edit: a file's path, typed or chosen with the platform's file-open dialog.
 #include <QString>
-#include <QWidget>
 
-class QLineEdit;
-class QToolButton;
+#include "gui/BrowseEdit.h"
 
 namespace vc::gui {
 
@@ -19,7 +17,7 @@ inline constexpr const char* kSubtitleFilter =
 // kept as it is.
 QString NameFilters(const QString& filter);
 
-class TFileEdit final : public QWidget {
+class TFileEdit final : public TBrowseEdit {
  public:
   // filter: a filter text as above.
   explicit TFileEdit(const char* filter, QWidget* parent = nullptr);
@@ -27,13 +25,10 @@ class TFileEdit final : public QWidget {
   void SetFileName(const QString& fileName);
   // Whether the path names an existing file (not a folder).
   bool FileExists() const;
-  QLineEdit* Edit() const { return FEdit; }
 
  private:
-  void choose();
+  void browse() override;
 
-  QLineEdit* FEdit;
-  QToolButton* FButton;
   QString FFilter;  // as the file dialog takes it
 };
 

@@ -2,28 +2,17 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QToolButton>
 
 namespace vc::gui {
 
-TFolderEdit::TFolderEdit(QWidget* parent) : QWidget(parent), FEdit(new QLineEdit(this)), FButton(new QToolButton(this)) {
-  FButton->setText(QStringLiteral("..."));
-  FButton->setToolTip(QStringLiteral("Choose a folder"));
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(FEdit, 1);
-  layout->addWidget(FButton);
-  setFocusProxy(FEdit);
-  connect(FButton, &QToolButton::clicked, this, &TFolderEdit::choose);
-}
+TFolderEdit::TFolderEdit(QWidget* parent) : TBrowseEdit("Choose a folder", parent) {}
 
 QString TFolderEdit::Folder() const { return FEdit->text(); }
 
 void TFolderEdit::SetFolder(const QString& folder) { FEdit->setText(folder); }
 
-void TFolderEdit::choose() {
+void TFolderEdit::browse() {
   QString start = FEdit->text().trimmed();
   if (start.isEmpty() || !QDir(start).exists()) start = FInitialFolder;
   const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Folder"), start);
