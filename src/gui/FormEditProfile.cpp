@@ -31,7 +31,7 @@ TFormEditProfile::TFormEditProfile(profiles::TAVProfileList& list, QWidget* pare
   lstCategory->setObjectName(QStringLiteral("lstCategory"));
   lstCategory->setFixedWidth(150);
   for (const std::string& category : FList.Categories.Lines())
-    if (category != "Images") lstCategory->addItem(QString::fromStdString(category));
+    if (!base::SameText(category, "Images")) lstCategory->addItem(QString::fromStdString(category));
 
   tlbProfile = new QToolBar;
   tlbProfile->setObjectName(QStringLiteral("tlbProfile"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -346,6 +347,31 @@ TEST(ColorBox, NamesAndValuesOfTheStandardColours) {
   EXPECT_EQ(custom.ColorName().toStdString(), "#563412");
   EXPECT_EQ(custom.Color(), 0x123456);
   EXPECT_EQ(gui::FromQColor(QColor(0x12, 0x34, 0x56)), 0x563412);
+}
+
+TEST(ColorBox, CustomColoursComeFromTheColourChooser) {
+  EnsureApplication();
+  gui::TColorBox box(true);
+  box.SetColor(kYellow);
+  const int chooser = box.findText("Custom...");
+  ASSERT_EQ(chooser, 16);
+  OnNextModal([](QWidget* dialog) {
+    auto* chooserDialog = dynamic_cast<QColorDialog*>(dialog);
+    ASSERT_NE(chooserDialog, nullptr);
+    chooserDialog->setCurrentColor(QColor(1, 2, 3));
+    chooserDialog->accept();
+  });
+  box.setCurrentIndex(chooser);
+  emit box.activated(chooser);
+  EXPECT_EQ(box.ColorName().toStdString(), "#010203");
+  EXPECT_EQ(box.Color(), gui::FromQColor(QColor(1, 2, 3)));
+  // A cancelled chooser goes back to the colour before it.
+  OnNextModal([](QWidget* dialog) { dynamic_cast<QDialog&>(*dialog).reject(); });
+  const int custom = box.findText("Custom...");
+  box.setCurrentIndex(custom);
+  emit box.activated(custom);
+  EXPECT_EQ(box.ColorName().toStdString(), "#010203");
+  EXPECT_EQ(box.count(), 18);
 }
 
 TEST_F(DesktopTest, TheDesktopShowsTheFiltersDialogs) {
