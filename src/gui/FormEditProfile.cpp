@@ -116,10 +116,13 @@ void TFormEditProfile::fillProfiles(const QString& category) {
   // Only custom profiles can be edited; the categories shown hold no others.
   for (profiles::TAVProfile* profile : FList.ProfilesOfCategory(category.toStdString())) {
     auto* custom = dynamic_cast<profiles::TAVCustomAudioProfile*>(profile);
-    if (!custom) continue;
-    auto* item = new QListWidgetItem(QString::fromStdString(custom->Description), lstProfile);
-    item->setData(kProfileRole, QVariant::fromValue(static_cast<void*>(custom)));
+    if (custom) addEntry(*custom);
   }
+}
+
+void TFormEditProfile::addEntry(profiles::TAVCustomAudioProfile& profile) {
+  auto* item = new QListWidgetItem(QString::fromStdString(profile.Description), lstProfile);
+  item->setData(kProfileRole, QVariant::fromValue(static_cast<void*>(&profile)));
 }
 
 profiles::TAVCustomAudioProfile* TFormEditProfile::profileAt(int row) const {
@@ -142,11 +145,9 @@ void TFormEditProfile::addProfile(std::unique_ptr<profiles::TAVCustomAudioProfil
   profile->Description = description;
   auto& added = static_cast<profiles::TAVCustomAudioProfile&>(FList.Add(std::move(profile)));
   added.Category = FListedCategory.trimmed().toStdString();
-  auto* item = new QListWidgetItem(QString::fromStdString(added.Description));
-  item->setData(kProfileRole, QVariant::fromValue(static_cast<void*>(&added)));
   {
     const QSignalBlocker quiet(lstProfile);
-    lstProfile->addItem(item);
+    addEntry(added);
   }
   selectProfile(lstProfile->count() - 1);
 }

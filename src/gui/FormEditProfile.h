@@ -46,6 +46,8 @@ class TFormEditProfile final : public QDialog {
   void lstProfileClick();
   // Lists the custom profiles of category.
   void fillProfiles(const QString& category);
+  // Appends the entry of profile to lstProfile.
+  void addEntry(profiles::TAVCustomAudioProfile& profile);
   // Selects the entry at row (none for -1) and shows its profile.
   void selectProfile(int row);
   profiles::TAVCustomAudioProfile* profileAt(int row) const;
