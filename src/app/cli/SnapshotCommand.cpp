@@ -65,7 +65,7 @@ int cmdSnapshot(const TArgs& args) {
     return 2;
   }
   // The title's chapter range is read through a stream of this process, as a conversion reads it;
-  // times count from the range's start.
+  // times count from the start of the range's program stream.
   std::string shownName = request.Source;
   if (dvd.Given()) {
     const auto choice = ChooseDvdTitle(dvd);
