@@ -62,13 +62,14 @@ w_theirs1=$(printf '%s\n' "${theirs1[@]}" | median)
 echo "1080p H.264 + AAC, $length s, median of $runs runs (machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
 printf '%-52s %8.1f pictures/s, %.2f x real time (goal 1.5)\n' "preview source, unpaced null renderers:" "$rate" "$realtime"
 printf '%-52s %8.2f s\n' "velocast-preview-bench throughput (whole process):" "$w_ours"
-printf '%-52s %8.2f s   ratio %.3f\n' "ffmpeg -f null -pix_fmt bgra (its default threads):" "$w_theirs" \
+printf '%-52s %8.2f s   ours/ffmpeg %.3f\n' "ffmpeg -f null -pix_fmt bgra (its default threads):" "$w_theirs" \
   "$(echo "$w_ours / $w_theirs" | bc -l)"
-printf '%-52s %8.2f s   ratio %.3f\n' "ffmpeg -threads 1 -f null -pix_fmt bgra:" "$w_theirs1" \
+printf '%-52s %8.2f s   ours/ffmpeg %.3f\n' "ffmpeg -threads 1 -f null -pix_fmt bgra:" "$w_theirs1" \
   "$(echo "$w_ours / $w_theirs1" | bc -l)"
 
 # ---- 2. seek to first picture ----------------------------------------------------------------------
 # Targets spread over the clip, some just before a key frame of the 2 s clip (the longest decode).
+# Median and max are over one run's seeks, then the median over the runs; the worst max is that of all runs.
 targets=()
 for t in 0.19 0.49 0.69 0.97 0.25 0.79 0.55 0.88; do targets+=("$(echo "$t * $length" | bc -l)"); done
 for c in "2:$clip2" "10:$clip10"; do
@@ -79,6 +80,7 @@ for c in "2:$clip2" "10:$clip10"; do
     medians+=("$(field median_ms)")
     maxima+=("$(field max_ms)")
   done
-  printf 'seek to first picture, key frame every %2s s: median %7.1f ms, max %7.1f ms (goal under 200; medians of %d runs of %d seeks)\n' \
-    "$gop" "$(printf '%s\n' "${medians[@]}" | median)" "$(printf '%s\n' "${maxima[@]}" | median)" "$runs" "${#targets[@]}"
+  printf 'seek to first picture, key frame every %2s s: median %6.1f ms, max %6.1f ms, worst max %6.1f ms (goal under 200)\n' \
+    "$gop" "$(printf '%s\n' "${medians[@]}" | median)" "$(printf '%s\n' "${maxima[@]}" | median)" \
+    "$(printf '%s\n' "${maxima[@]}" | sort -n | tail -1)"
 done
