@@ -19,7 +19,9 @@ namespace {
 
 constexpr auto kEndOfInputPoll = std::chrono::milliseconds(50);
 constexpr auto kIdlePoll = std::chrono::milliseconds(10);
-constexpr int64_t kFirstStepBack = 1'000'000;  // microseconds a seek goes back first when it landed too late
+constexpr int64_t kFirstStepBack = 1'000'000;    // microseconds a seek goes back first when it landed too late
+constexpr int64_t kLongestStepBack = 16'000'000;  // microseconds; further back, a stream without key frames
+                                                  // would be decoded from its start for every seek
 constexpr int kReadAheadLimit = 1000;          // packets a seek reads at most to find its key frame
 
 int64_t units(double seconds) { return std::llround(seconds * UnitsPerSecond); }
@@ -215,8 +217,8 @@ void TFFPushSource::performSeek(bool requested) {
 // Program and transport streams carry no index: their demuxers search the file for the time and
 // land on whatever picture lies before it, often not a key frame, and decoding could only start
 // at the next key frame, after the target. The video packets up to the first key frame tell:
-// when that lies after the target, the seek goes back further, one second, then two, four...
-// The packets read to find out are kept and decoded first.
+// when that lies after the target, the seek goes back further, one second, then two, four, up to
+// sixteen. The packets read to find out are kept and decoded first.
 bool TFFPushSource::seekToKeyFrameBefore(int64_t timestamp) {
   AVFormatContext* context = FInput.Context.get();
   const AVStream* video = FVideoDecoder ? stream(TKind::Video) : nullptr;
@@ -227,7 +229,7 @@ bool TFFPushSource::seekToKeyFrameBefore(int64_t timestamp) {
       // Going back failed: the start of the input is before every target.
       return back > 0 && avformat_seek_file(context, -1, INT64_MIN, FStartTime, FStartTime, 0) >= 0;
     }
-    if (!video || at == FStartTime || keyFrameBy(*video, timestamp)) return true;
+    if (!video || at == FStartTime || back >= kLongestStepBack || keyFrameBy(*video, timestamp)) return true;
   }
 }
 
