@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "media/DvdOracle.h"
+#include "support/DvdFixture.h"
 #include "support/TestSupport.h"
 
 using namespace vc;
@@ -29,6 +32,14 @@ std::string rgb(const std::string& file) {
   return out;
 }
 
+// Pixels further apart than decoding differences (MPEG-2 IDCT, scaling to RGB) make.
+long differingBytes(const std::string& a, const std::string& b) {
+  long differing = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    differing += std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) > 8;
+  return differing;
+}
+
 }  // namespace
 
 TEST(CliSnapshotTest, PicturesMatchTheFramesTheFfmpegProgramExtracts) {
@@ -54,9 +65,7 @@ TEST(CliSnapshotTest, PicturesMatchTheFramesTheFfmpegProgramExtracts) {
     const std::string b = rgb(theirs);
     ASSERT_EQ(a.size(), 320u * 240 * 3) << c.at;
     ASSERT_EQ(a.size(), b.size());
-    long differing = 0;
-    for (size_t i = 0; i < a.size(); ++i) differing += std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) > 8;
-    EXPECT_LT(differing, static_cast<long>(a.size() / 100)) << "at " << c.at << " " << c.filters;
+    EXPECT_LT(differingBytes(a, b), static_cast<long>(a.size() / 100)) << "at " << c.at << " " << c.filters;
   }
 }
 
@@ -73,4 +82,75 @@ TEST(CliSnapshotTest, SeveralPicturesCarryTheirTimes) {
   EXPECT_NE(test::RunCommand("XDG_CONFIG_HOME='" + dir.Path() + "' '" VELOCAST_CLI_PATH "' snapshot '" +
                              dir.File("missing.mp4") + "' --at 1 2>/dev/null"),
             0);
+}
+
+// A chapter range of a DVD title: the picture at a time of the range is the one the ffmpeg
+// program extracts at that time from the range's VOB sectors (the bytes the title stream reads,
+// taken straight from the VOB by the IFO tables). Times count from the start of the range's
+// program stream, which its sound sets, so the oracle selects on the stream's own time stamps.
+TEST(CliSnapshotTest, APictureOfADvdChapterRangeMatchesTheFrameOfItsSectors) {
+  const auto& dvd = test::DvdFixture();
+  test::TTempDir dir;
+  const std::string env = "XDG_CONFIG_HOME='" + dir.Path() + "' ";
+  const auto chapters = test::ChapterSectors(dvd.Folder, 1);
+  const struct {
+    const char* range;
+    int first, last;
+    double at;
+  } cases[] = {{"2-3", 2, 3, 1.5}, {"3", 3, 3, 0.8}, {"1-3", 1, 3, 1.5}, {"1", 1, 1, 3.3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.range) + " at " + std::to_string(c.at));
+    const std::string sectors = dir.File(std::string("range-") + c.range + ".vob");
+    std::ofstream(sectors, std::ios::binary)
+        << test::VobSectors(dvd.Vob, chapters[c.first - 1].First, chapters[c.last - 1].Last);
+    const std::string ours = dir.File(std::string("ours-") + c.range + ".png");
+    const std::string theirs = dir.File(std::string("theirs-") + c.range + ".png");
+    std::string out;
+    ASSERT_EQ(test::RunCommand(env + "'" VELOCAST_CLI_PATH "' snapshot --dvd '" + dvd.Folder + "' --title 1 --chapters " +
+                                   c.range + " --at " + std::to_string(c.at) + " -o '" + ours + "' 2>&1",
+                               &out),
+              0)
+        << out;
+    std::string start;
+    ASSERT_EQ(test::RunCommand("ffprobe -v error -show_entries format=start_time -of csv=p=0 '" + sectors + "'", &start), 0);
+    ASSERT_EQ(test::RunCommand("ffmpeg -v error -y -copyts -i '" + sectors + "' -vf 'select=gte(t\\," +
+                               std::to_string(std::stod(start) + c.at) + ")' -frames:v 1 '" + theirs + "'"),
+              0);
+    const std::string a = rgb(ours);
+    const std::string b = rgb(theirs);
+    ASSERT_EQ(a.size(), 720u * 576 * 3);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_LT(differingBytes(a, b), static_cast<long>(a.size() / 100));
+  }
+  // The same time in another range is another picture: the range is not ignored.
+  EXPECT_GT(differingBytes(rgb(dir.File("ours-2-3.png")), rgb(dir.File("ours-1-3.png"))),
+            static_cast<long>(720 * 576 * 3 / 100));
+}
+
+TEST(CliSnapshotTest, ADvdTitleOrChapterRangeNotOnTheDiscFailsWithItsReason) {
+  const auto& dvd = test::DvdFixture();
+  test::TTempDir dir;
+  const std::string run = "XDG_CONFIG_HOME='" + dir.Path() + "' '" VELOCAST_CLI_PATH "' snapshot --at 1 -o '" +
+                          dir.File("x.png") + "' ";
+  const struct {
+    std::string args;
+    const char* message;
+  } cases[] = {
+      {"--dvd '" + dvd.Folder + "' --title 9", "Title 9 is not on "},
+      {"--dvd '" + dvd.Folder + "' --title 1 --chapters 2-4", "Title 1 has 3 chapters and 1 angles."},
+      {"--dvd '" + dvd.Folder + "' --title 2 --chapters 2", "Title 2 has 1 chapters and 1 angles."},
+      {"--dvd '" + dvd.Folder + "' --title 1 --angle 2", "Title 1 has 3 chapters and 1 angles."},
+      {"--dvd '" + dvd.Folder + "' --title 1 --chapters 3-2", "--chapters takes A-B (or A), not '3-2'"},
+      {"--dvd '" + dvd.Folder + "' --title 0", "--title takes a number from 1, not '0'"},
+      {"--dvd '" + dir.Path() + "' --title 1", "holds no DVD-Video"},
+      {"--dvd '" + dvd.Folder + "'", "Usage: velocast-cli snapshot"},
+      {"--dvd '" + dvd.Folder + "' --title 1 '" + dvd.Vob + "'", "Usage: velocast-cli snapshot"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string out;
+    EXPECT_NE(test::RunCommand(run + c.args + " 2>&1", &out), 0);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.png")));
+  }
 }

@@ -2,6 +2,7 @@
 // surfaces, seeks and their segments, "stream:" inputs, picture grabbing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -261,6 +262,23 @@ TEST(DeliveryTest, GrabsThePicturesFromATimeOn) {
   EXPECT_EQ(1u, GrabPictures(request).size());
   request.Source = "/nonexistent.mp4";
   EXPECT_THROW(GrabPictures(request), vc::base::EVelocastError);
+}
+
+// A program stream has no index: a seek that lands on a picture after the key frame it needs
+// still starts at the picture showing at the target, not at the next key frame.
+TEST(DeliveryTest, GrabsFromAnyTimeOfAProgramStream) {
+  TGrabRequest request;
+  request.Source = NumberedProgramStream();
+  const double first = GrabPictures(request).at(0).Time;  // the sound starts a little earlier
+  for (double at : {0.3, 1.53, 2.0, 2.9, 3.5, 3.95}) {
+    SCOPED_TRACE(at);
+    request.At = at;
+    const auto pictures = GrabPictures(request);
+    ASSERT_EQ(1u, pictures.size());
+    EXPECT_GE(pictures[0].Time, at - 1e-6);
+    EXPECT_LT(pictures[0].Time, at + 0.04);
+    EXPECT_EQ(std::lround((pictures[0].Time - first) / 0.04), FrameNumber(pictures[0].Pixels.data(), 160, 120));
+  }
 }
 
 }  // namespace

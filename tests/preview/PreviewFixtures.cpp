@@ -109,6 +109,14 @@ const std::string& TwoAudioClip() {
   return file;
 }
 
+const std::string& NumberedProgramStream() {
+  static const std::string file = make(
+      "numbered.mpg", std::string(kFfmpeg) + kNumbered +
+                          "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=4 "
+                          "-c:v mpeg2video -q:v 2 -g 12 -bf 2 -c:a mp2 -f mpeg \"$OUT\"");
+  return file;
+}
+
 int FrameNumber(const uint8_t* bgra, int width, int height) {
   const uint8_t* p = bgra + (static_cast<size_t>(height / 2) * width + width / 2) * 4;
   return static_cast<int>(std::lround(p[2] / 25.0)) + 10 * static_cast<int>(std::lround(p[1] / 25.0));

@@ -31,6 +31,9 @@ const std::string& TextSubtitleClip();
 const std::string& BitmapSubtitleClip();
 // 1 s of interlaced MPEG-2 pictures (160x120, 25 fps), bottom or top field first.
 const std::string& InterlacedClip(bool bottomFirst);
+// The numbered clip as an MPEG-2 program stream (no index), a key frame every 12 pictures, with
+// MPEG audio: a seek lands wherever the file search finds the time.
+const std::string& NumberedProgramStream();
 // The numbered clip's pictures with two sound streams: stereo 44.1 kHz and mono 22.05 kHz.
 const std::string& TwoAudioClip();
 

@@ -5,12 +5,12 @@
 
 #include "app/cli/CliCommands.h"
 #include "app/cli/CliQueue.h"
+#include "app/cli/DvdArgs.h"
 #include "app/cli/FilterArgs.h"
 #include "app/cli/RunConversion.h"
 #include "base/AppPaths.h"
 #include "base/Format.h"
 #include "media/DvdSources.h"
-#include "media/DvdTitleUrl.h"
 #include "profiles/AVProfileList.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/ConversionComposer.h"
@@ -29,12 +29,7 @@ struct TConvertRequest {
   double End = 0;     // s; 0 = to the end
   int Threads = 0;    // 0 = from the configuration
   int Category = -1;  // category the result is filed under; -1 = the root, target in the output folder
-  // A DVD title instead of a source file.
-  std::string Dvd;    // drive mount point, VIDEO_TS folder or ISO image
-  int Title = 0;
-  int FirstChapter = 0;  // 0 = the title's first
-  int LastChapter = 0;   // 0 = the title's last
-  int Angle = 1;
+  TDvdRequest Dvd;  // a DVD title instead of a source file
   TFilterList Filters;  // video filters in the order given
 };
 
@@ -54,6 +49,11 @@ bool parseArgs(const TArgs& args, TConvertRequest& request) {
       case TFilterArg::Taken: continue;
       case TFilterArg::Invalid: return false;
       case TFilterArg::None: break;
+    }
+    switch (TakeDvdOption(args, i, request.Dvd)) {
+      case TDvdArg::Taken: continue;
+      case TDvdArg::Invalid: return false;
+      case TDvdArg::None: break;
     }
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -85,29 +85,6 @@ bool parseArgs(const TArgs& args, TConvertRequest& request) {
         return false;
       }
       request.Threads = n;
-    } else if (a == "--dvd") {
-      if (!value(request.Dvd)) return false;
-    } else if (a == "--title" || a == "--angle") {
-      int32_t n = 0;
-      if (!value(text)) return false;
-      if (!base::TryParseInt32(text, n) || n < 1) {
-        std::fprintf(stderr, "%s takes a number from 1, not '%s'\n", a.c_str(), text.c_str());
-        return false;
-      }
-      (a == "--title" ? request.Title : request.Angle) = n;
-    } else if (a == "--chapters") {
-      if (!value(text)) return false;
-      const auto dash = text.find('-');
-      int32_t first = 0;
-      int32_t last = 0;
-      if (!base::TryParseInt32(text.substr(0, dash), first) ||
-          !base::TryParseInt32(dash == std::string::npos ? text : text.substr(dash + 1), last) || first < 1 ||
-          last < first) {
-        std::fprintf(stderr, "--chapters takes A-B (or A), not '%s'\n", text.c_str());
-        return false;
-      }
-      request.FirstChapter = first;
-      request.LastChapter = last;
     } else if (a == "--category") {
       int32_t id = 0;
       if (!value(text)) return false;
@@ -126,8 +103,8 @@ bool parseArgs(const TArgs& args, TConvertRequest& request) {
       return false;
     }
   }
-  const bool dvd = !request.Dvd.empty();
-  if (request.Profile.empty() || request.Source.empty() == !dvd || (dvd && request.Title == 0)) {
+  const bool dvd = request.Dvd.Given();
+  if (request.Profile.empty() || request.Source.empty() == !dvd || (dvd && request.Dvd.Title == 0)) {
     std::fputs(kUsage, stderr);
     std::fputs(kFilterUsage, stderr);
     return false;
@@ -184,35 +161,17 @@ void printCloseMatches(const profiles::TAVProfileList& list, const std::string& 
 }
 
 // The DVD fields of the settings, and the title stream the conversion will read.
-bool fillDvdSource(const TConvertRequest& request, tasks::TConversionSettings& settings) {
-  const auto source = media::DvdSourceFromPath(request.Dvd);
-  if (!source) {
-    std::fprintf(stderr, "%s holds no DVD-Video (a VIDEO_TS folder or an ISO image).\n", request.Dvd.c_str());
-    return false;
-  }
-  std::vector<media::TDvdTitle> titles = media::ListDvdTitles(source->Path);
-  const auto title = std::find_if(titles.begin(), titles.end(),
-                                  [&](const media::TDvdTitle& t) { return t.Number == request.Title; });
-  if (title == titles.end()) {
-    std::fprintf(stderr, "Title %d is not on %s; 'velocast-cli dvd %s' lists the titles.\n", request.Title,
-                 request.Dvd.c_str(), request.Dvd.c_str());
-    return false;
-  }
-  const int chapters = static_cast<int>(title->Chapters.size());
-  const int first = request.FirstChapter ? request.FirstChapter : 1;
-  const int last = request.LastChapter ? request.LastChapter : chapters;
-  if (last > chapters || request.Angle > std::max(1, title->AngleCount)) {
-    std::fprintf(stderr, "Title %d has %d chapters and %d angles.\n", title->Number, chapters, title->AngleCount);
-    return false;
-  }
+bool fillDvdSource(const TDvdRequest& request, tasks::TConversionSettings& settings) {
+  const auto choice = ChooseDvdTitle(request);
+  if (!choice) return false;
   settings.SourceType = tasks::TAVSourceType::stDvd;
-  settings.DvdDriver = source->Path;
-  settings.DvdVolume = source->Label;
-  settings.DvdTitle = title->Number;
-  settings.DvdChapter = first;
-  settings.DvdThrough = last;
-  settings.DvdAngle = request.Angle;
-  settings.SourceFile = media::OpenDvdTitleUrl(source->Path, title->Number, request.Angle, first, last);
+  settings.DvdDriver = choice->Source.Path;
+  settings.DvdVolume = choice->Source.Label;
+  settings.DvdTitle = choice->Title;
+  settings.DvdChapter = choice->FirstChapter;
+  settings.DvdThrough = choice->LastChapter;
+  settings.DvdAngle = choice->Angle;
+  settings.SourceFile = OpenDvdTitle(*choice);
   return true;
 }
 
@@ -277,10 +236,10 @@ int cmdConvert(const TArgs& args) {
   settings->Profile = profile->Description;
   settings->CategoryId = request.Category > 0 ? request.Category : 0;
   std::string proposedName = request.Source;
-  if (request.Dvd.empty()) {
+  if (!request.Dvd.Given()) {
     settings->SourceFile = request.Source;
     settings->SourceType = tasks::TAVSourceType::stFile;
-  } else if (!fillDvdSource(request, *settings)) {
+  } else if (!fillDvdSource(request.Dvd, *settings)) {
     return 1;
   } else {
     // "%s_%d" of the volume name and the title, as the wizard names a title's target.

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/DvdArgs.h"
 #include "base/Format.h"
 #include "media/PngFile.h"
 #include "preview/PictureGrab.h"
@@ -10,7 +11,8 @@ namespace vc::cli {
 
 namespace {
 const char* kSnapshotUsage =
-    "Usage: velocast-cli snapshot SOURCE --at SEC [-o FILE.png] [--filters TEXT] [--frames N]\n";
+    "Usage: velocast-cli snapshot SOURCE --at SEC [-o FILE.png] [--filters TEXT] [--frames N]\n"
+    "       velocast-cli snapshot --dvd PATH --title N [--chapters A-B] [--angle K] --at SEC [options]\n";
 
 // FILE.png for one picture; FILE-1.png, FILE-2.png, ... for several.
 std::string pictureName(const std::string& target, int index, int count) {
@@ -26,8 +28,14 @@ std::string pictureName(const std::string& target, int index, int count) {
 int cmdSnapshot(const TArgs& args) {
   preview::TGrabRequest request;
   std::string target = "snapshot.png";
+  TDvdRequest dvd;
   bool haveAt = false;
   for (size_t i = 0; i < args.size(); ++i) {
+    switch (TakeDvdOption(args, i, dvd)) {
+      case TDvdArg::Taken: continue;
+      case TDvdArg::Invalid: return 2;
+      case TDvdArg::None: break;
+    }
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
     if (a == "--at" && hasValue) {
@@ -52,13 +60,23 @@ int cmdSnapshot(const TArgs& args) {
       return 2;
     }
   }
-  if (request.Source.empty() || !haveAt) {
+  if (request.Source.empty() == !dvd.Given() || (dvd.Given() && dvd.Title == 0) || !haveAt) {
     std::fputs(kSnapshotUsage, stderr);
     return 2;
   }
+  // The title's chapter range is read through a stream of this process, as a conversion reads it;
+  // times count from the start of the range's program stream.
+  std::string shownName = request.Source;
+  if (dvd.Given()) {
+    const auto choice = ChooseDvdTitle(dvd);
+    if (!choice) return 1;
+    request.Source = OpenDvdTitle(*choice);
+    shownName = base::Format("Title %d (chapters %d-%d) of %s", choice->Title, choice->FirstChapter,
+                             choice->LastChapter, dvd.Dvd.c_str());
+  }
   const auto pictures = preview::GrabPictures(request);
   if (pictures.empty()) {
-    std::fprintf(stderr, "%s has no picture at or after %.3f s\n", request.Source.c_str(), request.At);
+    std::fprintf(stderr, "%s has no picture at or after %.3f s\n", shownName.c_str(), request.At);
     return 1;
   }
   for (size_t i = 0; i < pictures.size(); ++i) {

@@ -25,6 +25,7 @@ void printUsage() {
       "%s"
       "  dvd PATH         list the titles of a DVD (drive mount point, VIDEO_TS folder or ISO image)\n"
       "  snapshot SOURCE --at SEC [-o FILE.png] [--filters TEXT] [--frames N]\n"
+      "  snapshot --dvd PATH --title N [--chapters A-B] [--angle K] --at SEC [...]\n"
       "                   write the preview's picture at SEC (and the N-1 after it) as PNG\n"
       "  tasks [--category ID]  list the queue, or the history of a category\n"
       "  categories       list the categories of the history\n"
