@@ -11,6 +11,7 @@ class QAction;
 class QLabel;
 class QSlider;
 class QStatusBar;
+class QToolBar;
 
 namespace vc::preview {
 class TAVPlayer;
@@ -18,6 +19,11 @@ class TMediaGraph;
 }  // namespace vc::preview
 
 namespace vc::gui {
+
+class TVideoWindow;
+
+// The slider moves in steps of this many milliseconds: one step is one second.
+inline constexpr int PreviewTimerInterval = 1000;
 
 class TFramePreview final : public QWidget {
  public:
@@ -41,6 +47,10 @@ class TFramePreview final : public QWidget {
   preview::TAVPlayer& Player();
   preview::TMediaGraph& FilterGraph();
 
+  // Evaluates the enable rules, images and hints of the actions and of the slider's panel from
+  // the graph's state. Runs after every operation of the panel and with the slider's timer.
+  void UpdateActions();
+
   // The panel's actions and controls, reachable by the wizard and the tests.
   QAction* actPlay = nullptr;
   QAction* actSetStart = nullptr;
@@ -49,8 +59,20 @@ class TFramePreview final : public QWidget {
   QLabel* lblStart = nullptr;
   QLabel* lblEnd = nullptr;
   QStatusBar* StatusBar = nullptr;
+  QLabel* pnlStatus = nullptr;  // the status bar's one panel
+  QWidget* pnlTime = nullptr;   // holds tbTime
+  QToolBar* tlbTop = nullptr;
+  QToolBar* tlbNavi = nullptr;
+  TVideoWindow* VideoWindow = nullptr;
 
  private:
+  void actPlayExecute();
+  void actSetStartExecute();
+  void actSetEndExecute();
+  void tbTimeTimer();
+  void tbTimeChange(int value);
+  void resetMarks();
+
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
 };
