@@ -13,13 +13,12 @@ namespace vc::gui {
 
 class TSoundDeviceClock final : public preview::IReferenceClock {
  public:
-  TSoundDeviceClock();
+  // time: the steady time the clock runs with (the steady clock itself unless given; not owned).
+  explicit TSoundDeviceClock(const preview::IReferenceClock* time = nullptr);
 
   int64_t Now() const override;  // 100 ns
   // played: the device's count of played sound (100 ns) since it was last started; playing: the
-  // device is taking sound now. steadyNow: the steady clock's time of the report (100 ns).
-  void Report(int64_t played, bool playing, int64_t steadyNow);
-  // The same with the steady clock's current time.
+  // device is taking sound now.
   void Report(int64_t played, bool playing);
   // The device was started anew: its count begins at 0 again.
   void Restarted();
@@ -29,8 +28,10 @@ class TSoundDeviceClock final : public preview::IReferenceClock {
 
  private:
   int64_t valueAt(int64_t steadyNow) const;  // under FLock
+  void report(int64_t played, bool playing, int64_t steadyNow);
 
   preview::TSteadyClock FSteady;
+  const preview::IReferenceClock* FTime;  // FSteady unless given
   mutable std::mutex FLock;
   int64_t FAnchor = 0;       // clock value at the last report, 100 ns
   int64_t FSteadyAt = 0;     // steady time of the last report, 100 ns
