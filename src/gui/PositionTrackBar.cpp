@@ -26,11 +26,11 @@ void TPositionTrackBar::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QStyle::SubControls handleControls = option.subControls & QStyle::SC_SliderHandle;
-    option.subControls &= ~QStyle::SC_SliderHandle;
+    option.subControls = QStyle::SC_SliderGroove;
+    if (tickPosition() != NoTicks) option.subControls |= QStyle::SC_SliderTickmarks;
     painter.drawComplexControl(QStyle::CC_Slider, option);
     paintSelection(painter, option);
-    option.subControls = handleControls;
+    option.subControls = QStyle::SC_SliderHandle;
     painter.drawComplexControl(QStyle::CC_Slider, option);
   });
 }
@@ -48,12 +48,15 @@ void TPositionTrackBar::paintSelection(QPainter& painter, const QStyleOptionSlid
   };
   const int left = xOf(std::min(FSelStart, FSelEnd));
   const int right = xOf(std::max(FSelStart, FSelEnd));
+  // A band a little taller than the groove, lighter than the groove's filled part, with the
+  // two ends marked.
   const QColor highlight = palette().color(QPalette::Highlight);
   const int middle = groove.center().y();
-  painter.fillRect(QRect(left, middle - 3, std::max(right - left, 1), 7), highlight);
-  painter.setPen(highlight.darker());
-  painter.drawLine(left, middle - 6, left, middle + 6);
-  painter.drawLine(right, middle - 6, right, middle + 6);
+  painter.setPen(highlight.darker(150));
+  painter.setBrush(highlight.lighter(160));
+  painter.drawRect(QRect(left, middle - 4, std::max(right - left, 1), 8));
+  painter.drawLine(left, middle - 7, left, middle + 7);
+  painter.drawLine(right, middle - 7, right, middle + 7);
 }
 
 }  // namespace vc::gui
