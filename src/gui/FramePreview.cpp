@@ -104,7 +104,7 @@ TFramePreview::TFramePreview(QWidget* parent) : QWidget(parent), FImpl(std::make
   StatusBar->setSizeGripEnabled(false);
   pnlStatus = new QLabel;
   pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
-  pnlStatus->setFixedWidth(240);
+  pnlStatus->setMinimumWidth(240);  // wider where the locale's time texts need it
   StatusBar->addWidget(pnlStatus);
 
   auto* layout = new QVBoxLayout(this);

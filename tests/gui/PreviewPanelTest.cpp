@@ -105,6 +105,11 @@ TEST_F(PreviewPanel, PlayAdvancesThePositionAndPauseHoldsIt) {
   const int64_t held = Graph().CurrentPosition();
   Pump();
   EXPECT_EQ(Graph().CurrentPosition(), held);
+  // Going away while playing stops the delivery before the window goes.
+  Frame->actPlay->trigger();
+  ASSERT_EQ(Graph().State(), TState::Running);
+  Frame.reset();
+  Pump();
 }
 
 TEST_F(PreviewPanel, MarksTakeTheSliderPositionInSeconds) {
