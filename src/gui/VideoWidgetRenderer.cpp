@@ -1,5 +1,6 @@
 #include "gui/VideoWidgetRenderer.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,6 +8,24 @@
 #include "preview/MediaSample.h"
 
 namespace vc::gui {
+
+namespace {
+
+// BGRA bytes are what a 32-bit RGB image holds in memory on a little-endian machine.
+static_assert(std::endian::native == std::endian::little);
+
+// The picture a sample of the current format holds; null when the sample is too short for it.
+QImage pictureOf(const preview::TMediaSample& sample, int width, int height, int stride) {
+  if (width <= 0 || height <= 0 || stride < width * 4) return {};
+  if (static_cast<int64_t>(stride) * height > sample.ActualDataLength()) return {};
+  QImage picture(width, height, QImage::Format_RGB32);
+  for (int row = 0; row < height; ++row)
+    std::memcpy(picture.scanLine(row), sample.Pointer() + static_cast<ptrdiff_t>(row) * stride,
+                static_cast<size_t>(width) * 4);
+  return picture;
+}
+
+}  // namespace
 
 TVideoWidgetRenderer::TVideoWidgetRenderer() : TBaseRenderer(preview::TMajorType::Video, /*paced=*/true) {}
 
@@ -28,17 +47,6 @@ void TVideoWidgetRenderer::RenderSample(const preview::TMediaSample& sample, int
 
 void TVideoWidgetRenderer::OnReceiveFirstSample(const preview::TMediaSample& sample) { present(sample); }
 
-QImage TVideoWidgetRenderer::PictureOf(const preview::TMediaSample& sample, int width, int height, int stride) {
-  if (width <= 0 || height <= 0 || stride < width * 4) return {};
-  if (static_cast<int64_t>(stride) * height > sample.ActualDataLength()) return {};
-  // BGRA bytes are what a 32-bit RGB image holds in memory on this (little-endian) machine.
-  QImage picture(width, height, QImage::Format_RGB32);
-  for (int row = 0; row < height; ++row)
-    std::memcpy(picture.scanLine(row), sample.Pointer() + static_cast<ptrdiff_t>(row) * stride,
-                static_cast<size_t>(width) * 4);
-  return picture;
-}
-
 void TVideoWidgetRenderer::present(const preview::TMediaSample& sample) {
   int width, height, stride;
   {
@@ -49,7 +57,7 @@ void TVideoWidgetRenderer::present(const preview::TMediaSample& sample) {
     stride = FStride;
   }
   // The copy is made without the lock, so SetWindow never waits for it.
-  QImage picture = PictureOf(sample, width, height, stride);
+  QImage picture = pictureOf(sample, width, height, stride);
   if (picture.isNull()) return;
   std::lock_guard lock(FLock);
   if (FWindow) FWindow->PostPicture(std::move(picture));

@@ -20,10 +20,6 @@ class TVideoWidgetRenderer final : public preview::TBaseRenderer {
   // thread touches the old window any more.
   void SetWindow(TVideoWindow* window);
 
-  // The picture a sample of the current format holds; null when the sample is too short for it.
-  // Public for the tests.
-  static QImage PictureOf(const preview::TMediaSample& sample, int width, int height, int stride);
-
  protected:
   void RenderSample(const preview::TMediaSample& sample, int64_t streamTime) override;
   void OnReceiveFirstSample(const preview::TMediaSample& sample) override;
