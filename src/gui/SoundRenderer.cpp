@@ -122,6 +122,7 @@ void TSoundRenderer::tick() {
     case preview::TFilterState::Running:
       if (!FOutput) {
         FOutput = FSink->start();
+        FWritten = 0;
         FClock.Restarted();
       } else if (FSink->state() == QAudio::SuspendedState) {
         FSink->resume();
@@ -132,29 +133,33 @@ void TSoundRenderer::tick() {
   reportPlayed();
 }
 
+// Keeps about a quarter of a second written ahead of what the device has played. What the sink
+// says is free cannot steer this: some sound servers take more than that, others report nothing
+// free while they starve.
 void TSoundRenderer::feedSink() {
   if (!FOutput) return;
+  const int64_t played = FSink->processedUSecs() * FBytesPerSecond / 1'000'000;  // bytes
+  const int64_t ahead = FWritten - played;
   std::lock_guard lock(FLock);
-  qsizetype room = std::min<qsizetype>(FSink->bytesFree(), static_cast<qsizetype>(FQueued.size()));
+  qsizetype room = std::min<qsizetype>(std::max<int64_t>(FBytesPerSecond / 4 - ahead, 0),
+                                       static_cast<qsizetype>(FQueued.size()));
   room -= room % FBlockAlign;
   if (room <= 0) return;
   const qint64 written = FOutput->write(reinterpret_cast<const char*>(FQueued.data()), room);
   if (written <= 0) return;
+  FWritten += written;
   FQueued.erase(FQueued.begin(), FQueued.begin() + written);
   FSpace.notify_all();
 }
 
-// Played = what the device took minus what it still holds in its buffer.
+// The device's own count of what it has played (the sound server's playback time).
 void TSoundRenderer::reportPlayed() {
-  if (!FOutput || FBytesPerSecond <= 0) {
+  if (!FOutput) {
     FClock.Report(0, false);
     return;
   }
-  const int64_t held = std::max<qsizetype>(FSink->bufferSize() - FSink->bytesFree(), 0);
-  const int64_t taken = FSink->processedUSecs() * 10;  // 100 ns
-  const int64_t played = std::max<int64_t>(taken - held * preview::UnitsPerSecond / FBytesPerSecond, 0);
   const bool playing = FSink->state() == QAudio::ActiveState && State() == preview::TFilterState::Running;
-  FClock.Report(played, playing);
+  FClock.Report(FSink->processedUSecs() * 10, playing);
 }
 
 std::shared_ptr<preview::TBaseRenderer> MakeSoundRenderer() {

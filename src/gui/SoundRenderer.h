@@ -2,8 +2,8 @@
 // TSoundRenderer: the preview graph's sound renderer on the default sound output. The pin's
 // delivery thread appends the signed 16-bit interleaved blocks to a short queue (waiting while it
 // is full, so the source is held back at the pace the device plays); on the UI thread a timer
-// follows the graph's state (start, suspend, resume, stop the output), moves queued sound into
-// the output as it has room, and reports what the device has played to the clock this renderer
+// follows the graph's state (start, suspend, resume, stop the output), keeps the output a little
+// ahead of what it has played, and reports what the device has played to the clock this renderer
 // offers the graph. Made, used and destroyed on the UI thread, apart from the streaming calls.
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -52,6 +52,7 @@ class TSoundRenderer final : public preview::TBaseRenderer {
   QIODevice* FOutput = nullptr;  // the sink's input while started; owned by the sink
   int FBytesPerSecond = 0;
   int FBlockAlign = 1;           // bytes of one sample frame, all channels
+  int64_t FWritten = 0;          // bytes written since the sink was started
 
   std::mutex FLock;  // guards everything below
   std::condition_variable FSpace;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QSlider>
 #include <QStatusBar>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include "gui/FramePreview.h"
 #include "gui/FrameVideoInfo.h"
 #include "gui/PreviewTime.h"
+#include "gui/SilentSoundRenderer.h"
+#include "gui/SoundRenderer.h"
 #include "gui/VideoWindow.h"
 #include "preview/AVPlayer.h"
 #include "preview/FFPushSource.h"
@@ -110,6 +113,28 @@ TEST_F(PreviewPanel, PlayAdvancesThePositionAndPauseHoldsIt) {
   ASSERT_EQ(Graph().State(), TState::Running);
   Frame.reset();
   Pump();
+}
+
+// With a sound output the sound renderer's clock paces the graph; without one (as on a build
+// machine) a silent renderer takes the sound and the steady clock does. Either way the clip plays
+// to its end.
+TEST_F(PreviewPanel, PlaysToTheEndWithOrWithoutASoundOutput) {
+  preview::TBaseRenderer* sound = Graph().SoundRenderer();
+  const bool hasOutput = !QMediaDevices::defaultAudioOutput().isNull();
+  if (hasOutput)
+    ASSERT_NE(dynamic_cast<gui::TSoundRenderer*>(sound), nullptr);
+  else
+    ASSERT_NE(dynamic_cast<gui::TSilentSoundRenderer*>(sound), nullptr);
+  OpenClip();
+  ASSERT_TRUE(sound->IsConnected());
+  if (hasOutput) {
+    EXPECT_EQ(&Graph().Clock(), sound->ProvidedClock());
+  }
+  Frame->actPlay->trigger();
+  ASSERT_TRUE(PumpUntil([&] { return Graph().WaitForCompletion(std::chrono::milliseconds(0)); }));
+  for (const preview::TGraphEvent& event : Graph().Events())
+    EXPECT_EQ(event.Code, preview::TGraphEvent::TCode::Complete);
+  EXPECT_GE(Graph().CurrentPosition(), Graph().Duration() - preview::UnitsPerSecond / 10);
 }
 
 TEST_F(PreviewPanel, MarksTakeTheSliderPositionInSeconds) {
