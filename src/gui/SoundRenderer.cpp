@@ -50,7 +50,7 @@ void TSoundRenderer::RenderSample(const preview::TMediaSample& sample, int64_t) 
   std::unique_lock lock(FLock);
   // Wait for room; a stop or a flush ends the wait and drops the block.
   for (;;) {
-    if (FFlushing || State() == preview::TFilterState::Stopped) return;
+    if (FFailed || FFlushing || State() == preview::TFilterState::Stopped) return;
     if (FQueued.empty() || FQueued.size() + length <= FCapacity) break;
     FSpace.wait_for(lock, kWaitStep);
   }
@@ -83,6 +83,7 @@ void TSoundRenderer::makeSink(const QAudioFormat& format) {
   if (FSink) FSink->stop();
   FOutput = nullptr;
   FSink = std::make_unique<QAudioSink>(FDevice, format);
+  FFailed = false;
   FBytesPerSecond = format.bytesForDuration(1'000'000);
   FBlockAlign = std::max(format.bytesPerFrame(), 1);
   FSink->setBufferSize(FBytesPerSecond / 4);
@@ -99,7 +100,7 @@ void TSoundRenderer::tick() {
     }
     std::swap(discard, FDiscardDevice);
   }
-  if (!FSink) {
+  if (!FSink || FFailed) {
     FClock.Report(0, false);
     return;
   }
@@ -130,7 +131,22 @@ void TSoundRenderer::tick() {
       feedSink();
       break;
   }
+  checkFailure();
   reportPlayed();
+}
+
+// A device that cannot be opened or went away takes no more sound: from then on the blocks are
+// dropped as they come (nothing waits for a device that will never take them) and the clock runs
+// with the steady time.
+void TSoundRenderer::checkFailure() {
+  const QAudio::Error error = FSink->error();
+  if (error != QAudio::OpenError && error != QAudio::FatalError) return;
+  FSink->stop();
+  FOutput = nullptr;
+  std::lock_guard lock(FLock);
+  FFailed = true;
+  FQueued.clear();
+  FSpace.notify_all();
 }
 
 // Keeps about a quarter of a second written ahead of what the device has played. What the sink

@@ -41,6 +41,7 @@ class TSoundRenderer final : public preview::TBaseRenderer {
   void makeSink(const QAudioFormat& format);
   void feedSink();
   void reportPlayed();
+  void checkFailure();
   void discardQueued();  // under FLock
 
   const QAudioDevice FDevice;
@@ -61,6 +62,7 @@ class TSoundRenderer final : public preview::TBaseRenderer {
   bool FFlushing = false;
   bool FDiscardDevice = false;   // a flush or a new segment: what the device holds is stale
   bool FFormatChanged = false;
+  bool FFailed = false;          // the device takes no sound: blocks are dropped
   QAudioFormat FFormat;
 };
 
