@@ -137,21 +137,24 @@ TFramePreview::~TFramePreview() {
 }
 
 bool TFramePreview::OpenFile(const std::string& value) {
+  try {
+    const bool opened = openFile(value);
+    UpdateActions();
+    return opened;
+  } catch (...) {
+    UpdateActions();
+    throw;
+  }
+}
+
+bool TFramePreview::openFile(const std::string& value) {
   preview::TMediaGraph& graph = FImpl->Graph;
   graph.SetActive(false);
   graph.ClearGraph();
   pnlStatus->clear();
   VideoWindow->Clear();
   resetMarks();
-  bool opened = false;
-  try {
-    opened = FImpl->Player.OpenFile(value);
-  } catch (...) {
-    UpdateActions();
-    throw;
-  }
-  if (!opened) {
-    UpdateActions();
+  if (!FImpl->Player.OpenFile(value)) {
     base::Prompts().ShowError(base::Format("can not open the file %s!", value.c_str()));
     return false;
   }
@@ -164,7 +167,6 @@ bool TFramePreview::OpenFile(const std::string& value) {
   FImpl->ShowingPosition = false;
   graph.Pause();  // the first picture shows as the still picture
   tbTimeTimer();
-  UpdateActions();
   return true;
 }
 

@@ -33,7 +33,8 @@ class TFramePreview final : public QWidget {
   // Stops and clears the current graph, then opens value (a file name or a "stream:" URL) in a
   // new source, resets the selection to 0..0 and activates the graph (paused on the first
   // picture). A source that cannot be opened shows the error box "can not open the file %s!"
-  // and gives false; the graph then stays inactive.
+  // and gives false; the graph then stays inactive. Errors of the player's settings (the video
+  // filter text, the loop count) and of rendering are raised, the graph left inactive.
   bool OpenFile(const std::string& value);
   // Stops, deactivates and clears the graph when it is active.
   void Close();
@@ -66,6 +67,7 @@ class TFramePreview final : public QWidget {
   TVideoWindow* VideoWindow = nullptr;
 
  private:
+  bool openFile(const std::string& value);
   void actPlayExecute();
   void actSetStartExecute();
   void actSetEndExecute();

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "GuiTestSupport.h"
+#include "base/Errors.h"
 #include "gui/FramePreview.h"
 #include "gui/FrameVideoInfo.h"
 #include "gui/PreviewTime.h"
@@ -224,7 +225,7 @@ TEST_F(PreviewPanel, OpeningAgainStopsAndReleasesTheFirstSourceAndClearsTheMarks
   EXPECT_TRUE(PumpUntil([&] { return !Frame->VideoWindow->Picture().isNull(); }));
 }
 
-TEST_F(PreviewPanel, AFileThatCannotBeOpenedGivesTheErrorBoxAndFalse) {
+TEST_F(PreviewPanel, OpenFailuresGiveTheErrorAndLeaveTheGraphInactive) {
   OpenClip();
   const std::string junk = Env.File("junk.mkv");
   WriteFile(junk, "not a media file at all");
@@ -238,7 +239,20 @@ TEST_F(PreviewPanel, AFileThatCannotBeOpenedGivesTheErrorBoxAndFalse) {
     EXPECT_FALSE(Frame->actSetStart->isEnabled());
     EXPECT_TRUE(Frame->VideoWindow->Picture().isNull());
   }
+  // A filter text the filter graph cannot take is raised, nothing left playing.
+  Env.Prompts.Errors.clear();
+  Frame->Player().SetVideoFilters("nosuchfilter=1");
+  try {
+    Frame->OpenFile(GuiClip());
+    ADD_FAILURE() << "no error raised";
+  } catch (const base::EVelocastError& e) {
+    EXPECT_STREQ(e.what(), "Parse Graph Failed");
+  }
+  EXPECT_FALSE(Graph().Active());
+  EXPECT_FALSE(Frame->actPlay->isEnabled());
+  EXPECT_TRUE(Env.Prompts.Errors.empty());
   // The panel still works afterwards.
+  Frame->Player().SetVideoFilters("");
   OpenClip();
   EXPECT_EQ(Graph().State(), TState::Paused);
 }
