@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "base/Format.h"
 #include "base/Prompts.h"
@@ -162,7 +163,9 @@ bool TFramePreview::openFile(const std::string& value) {
   FImpl->TrackBar->SetSelEnd(0);
   graph.SetActive(true);
   FImpl->ShowingPosition = true;
-  tbTime->setRange(0, static_cast<int>(milliseconds(graph.Duration()) / PreviewTimerInterval));
+  // A source without a known length reports an endless one: nothing to slide over then.
+  const int64_t steps = milliseconds(graph.Duration()) / PreviewTimerInterval;
+  tbTime->setRange(0, steps <= std::numeric_limits<int>::max() ? static_cast<int>(steps) : 0);
   tbTime->setValue(0);
   FImpl->ShowingPosition = false;
   graph.Pause();  // the first picture shows as the still picture
