@@ -1,24 +1,264 @@
 #include "gui/FramePreview.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "base/Format.h"
+#include "base/Prompts.h"
+#include "gui/Guarded.h"
+#include "gui/NaviImages.h"
+#include "gui/PositionTrackBar.h"
+#include "gui/PreviewTime.h"
+#include "gui/SoundRenderer.h"
+#include "gui/VideoWidgetRenderer.h"
+#include "gui/VideoWindow.h"
 #include "preview/AVPlayer.h"
 #include "preview/MediaGraph.h"
 
 namespace vc::gui {
 
-// Placeholder until the panel is built: a player on a graph, nothing shown.
+namespace {
+
+using TState = preview::TMediaGraph::TState;
+
+const QString kStartCaption = QStringLiteral("Start[00:00:00]");
+const QString kEndCaption = QStringLiteral("End[00:00:00]");
+
+// The caption of a mark at a slider position.
+QString markCaption(const char* name, int position) {
+  const int64_t seconds = RoundedSeconds(static_cast<int64_t>(position) * PreviewTimerInterval);
+  return QString::fromStdString(base::Format("%s[%s]", name, base::TimeText(seconds).c_str()));
+}
+
+int64_t milliseconds(int64_t units) { return units / preview::UnitsPerMillisecond; }
+
+}  // namespace
+
 struct TFramePreview::TImpl {
-  preview::TMediaGraph Graph;
+  preview::TMediaGraph Graph;  // declared first: the player leaves it before it goes
   preview::TAVPlayer Player;
+  std::shared_ptr<TVideoWidgetRenderer> VideoRenderer = std::make_shared<TVideoWidgetRenderer>();
+  std::shared_ptr<preview::TBaseRenderer> SoundRenderer = MakeSoundRenderer();
+  TPositionTrackBar* TrackBar = nullptr;
+  QTimer* Timer = nullptr;
+  bool ShowingPosition = false;  // the timer moves the slider: not a seek
+  const QIcon PlayImage = NaviImage(niPlay);
+  const QIcon PauseImage = NaviImage(niPause);
 };
 
-TFramePreview::TFramePreview(QWidget* parent) : QWidget(parent), FImpl(std::make_unique<TImpl>()) {}
-TFramePreview::~TFramePreview() = default;
-bool TFramePreview::OpenFile(const std::string&) { return true; }
-void TFramePreview::Close() {}
-int TFramePreview::SelStart() const { return 0; }
-int TFramePreview::SelEnd() const { return 0; }
-void TFramePreview::SetSelection(int, int) {}
+TFramePreview::TFramePreview(QWidget* parent) : QWidget(parent), FImpl(std::make_unique<TImpl>()) {
+  setObjectName(QStringLiteral("FramePreview"));
+
+  tlbTop = new QToolBar;
+  tlbTop->setObjectName(QStringLiteral("tlbTop"));
+  auto* lbl1 = new QLabel(QStringLiteral("Time Settings"));
+  lbl1->setObjectName(QStringLiteral("lbl1"));
+  tlbTop->addWidget(lbl1);
+
+  VideoWindow = new TVideoWindow;
+
+  FImpl->TrackBar = new TPositionTrackBar;
+  tbTime = FImpl->TrackBar;
+  tbTime->setObjectName(QStringLiteral("tbTime"));
+  tbTime->setRange(0, 0);
+  tbTime->setPageStep(10);
+  tbTime->setTickPosition(QSlider::TicksBelow);
+  tbTime->setTickInterval(60);
+  pnlTime = new QWidget;
+  pnlTime->setObjectName(QStringLiteral("pnlTime"));
+  auto* time = new QVBoxLayout(pnlTime);
+  time->setContentsMargins(4, 2, 4, 2);
+  time->addWidget(tbTime);
+
+  actPlay = new QAction(NaviImage(niPlay), QStringLiteral("Play"), this);
+  actPlay->setObjectName(QStringLiteral("actPlay"));
+  actPlay->setToolTip(QStringLiteral("Play"));
+  actSetStart = new QAction(NaviImage(niSetStart), QStringLiteral("Set Start"), this);
+  actSetStart->setObjectName(QStringLiteral("actSetStart"));
+  actSetEnd = new QAction(NaviImage(niSetEnd), QStringLiteral("Set End"), this);
+  actSetEnd->setObjectName(QStringLiteral("actSetEnd"));
+  connect(actPlay, &QAction::triggered, this, [this] { Guarded([this] { actPlayExecute(); }); });
+  connect(actSetStart, &QAction::triggered, this, [this] { Guarded([this] { actSetStartExecute(); }); });
+  connect(actSetEnd, &QAction::triggered, this, [this] { Guarded([this] { actSetEndExecute(); }); });
+
+  lblStart = new QLabel(kStartCaption);
+  lblStart->setObjectName(QStringLiteral("lblStart"));
+  lblEnd = new QLabel(kEndCaption);
+  lblEnd->setObjectName(QStringLiteral("lblEnd"));
+  tlbNavi = new QToolBar;
+  tlbNavi->setObjectName(QStringLiteral("tlbNavi"));
+  tlbNavi->setIconSize(QSize(20, 20));
+  tlbNavi->addAction(actPlay);
+  tlbNavi->addSeparator();
+  tlbNavi->addAction(actSetStart);
+  tlbNavi->addWidget(lblStart);
+  tlbNavi->addAction(actSetEnd);
+  tlbNavi->addWidget(lblEnd);
+
+  StatusBar = new QStatusBar;
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  StatusBar->setSizeGripEnabled(false);
+  pnlStatus = new QLabel;
+  pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+  pnlStatus->setMinimumWidth(240);  // wider where the locale's time texts need it
+  StatusBar->addWidget(pnlStatus);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(tlbTop);
+  layout->addWidget(VideoWindow, 1);
+  layout->addWidget(pnlTime);
+  layout->addWidget(tlbNavi);
+  layout->addWidget(StatusBar);
+
+  FImpl->VideoRenderer->SetWindow(VideoWindow);
+  FImpl->Graph.SetVideoRenderer(FImpl->VideoRenderer);
+  FImpl->Graph.SetSoundRenderer(FImpl->SoundRenderer);
+  FImpl->Player.SetFilterGraph(&FImpl->Graph);
+  FImpl->Player.SetDisableAudio(false);
+
+  connect(tbTime, &QSlider::valueChanged, this, [this](int value) { Guarded([&] { tbTimeChange(value); }); });
+  FImpl->Timer = new QTimer(this);
+  FImpl->Timer->setInterval(PreviewTimerInterval);
+  connect(FImpl->Timer, &QTimer::timeout, this, [this] { Guarded([this] { tbTimeTimer(); }); });
+  FImpl->Timer->start();
+  UpdateActions();
+}
+
+TFramePreview::~TFramePreview() {
+  Close();
+  // No delivery thread runs any more; the window goes with this widget.
+  FImpl->VideoRenderer->SetWindow(nullptr);
+}
+
+bool TFramePreview::OpenFile(const std::string& value) {
+  try {
+    const bool opened = openFile(value);
+    UpdateActions();
+    return opened;
+  } catch (...) {
+    UpdateActions();
+    throw;
+  }
+}
+
+bool TFramePreview::openFile(const std::string& value) {
+  preview::TMediaGraph& graph = FImpl->Graph;
+  graph.SetActive(false);
+  graph.ClearGraph();
+  pnlStatus->clear();
+  VideoWindow->Clear();
+  resetMarks();
+  if (!FImpl->Player.OpenFile(value)) {
+    base::Prompts().ShowError(base::Format("can not open the file %s!", value.c_str()));
+    return false;
+  }
+  FImpl->TrackBar->SetSelStart(0);
+  FImpl->TrackBar->SetSelEnd(0);
+  graph.SetActive(true);
+  FImpl->ShowingPosition = true;
+  // A source without a known length reports an endless one: nothing to slide over then.
+  const int64_t steps = milliseconds(graph.Duration()) / PreviewTimerInterval;
+  tbTime->setRange(0, steps <= std::numeric_limits<int>::max() ? static_cast<int>(steps) : 0);
+  tbTime->setValue(0);
+  FImpl->ShowingPosition = false;
+  graph.Pause();  // the first picture shows as the still picture
+  tbTimeTimer();
+  return true;
+}
+
+void TFramePreview::Close() {
+  preview::TMediaGraph& graph = FImpl->Graph;
+  if (graph.Active()) {
+    graph.Stop();
+    graph.SetActive(false);
+    graph.ClearGraph();
+  }
+  VideoWindow->Clear();
+  pnlStatus->clear();
+  FImpl->ShowingPosition = true;
+  tbTime->setRange(0, 0);
+  FImpl->ShowingPosition = false;
+  UpdateActions();
+}
+
+int TFramePreview::SelStart() const { return FImpl->TrackBar->SelStart(); }
+int TFramePreview::SelEnd() const { return FImpl->TrackBar->SelEnd(); }
+
+void TFramePreview::SetSelection(int startSeconds, int endSeconds) {
+  FImpl->TrackBar->SetSelStart(startSeconds);
+  FImpl->TrackBar->SetSelEnd(endSeconds);
+  lblStart->setText(markCaption("Start", startSeconds));
+  lblEnd->setText(markCaption("End", endSeconds));
+}
+
+// A new source starts unmarked: the captions say so again.
+void TFramePreview::resetMarks() {
+  lblStart->setText(kStartCaption);
+  lblEnd->setText(kEndCaption);
+}
+
 preview::TAVPlayer& TFramePreview::Player() { return FImpl->Player; }
 preview::TMediaGraph& TFramePreview::FilterGraph() { return FImpl->Graph; }
+
+void TFramePreview::UpdateActions() {
+  const preview::TMediaGraph& graph = FImpl->Graph;
+  const bool active = graph.Active();
+  const TState state = graph.State();
+  const bool showing = state == TState::Paused || state == TState::Running;
+  pnlTime->setEnabled(showing);
+  const bool offersPlay = state == TState::Stopped || state == TState::Paused;
+  actPlay->setIcon(offersPlay ? FImpl->PlayImage : FImpl->PauseImage);
+  actPlay->setToolTip(offersPlay ? QStringLiteral("Play") : QStringLiteral("Pause"));
+  actPlay->setEnabled(active);
+  actSetStart->setEnabled(active && showing);
+  actSetEnd->setEnabled(active && showing);
+}
+
+void TFramePreview::actPlayExecute() {
+  preview::TMediaGraph& graph = FImpl->Graph;
+  const TState state = graph.State();
+  if (state == TState::Stopped || state == TState::Paused)
+    graph.Play();
+  else
+    graph.Pause();
+  UpdateActions();
+}
+
+void TFramePreview::actSetStartExecute() {
+  FImpl->TrackBar->SetSelStart(tbTime->value());
+  lblStart->setText(markCaption("Start", tbTime->value()));
+}
+
+void TFramePreview::actSetEndExecute() {
+  FImpl->TrackBar->SetSelEnd(tbTime->value());
+  lblEnd->setText(markCaption("End", tbTime->value()));
+}
+
+// Follows the graph: the slider to the position, the status panel to position and duration.
+void TFramePreview::tbTimeTimer() {
+  preview::TMediaGraph& graph = FImpl->Graph;
+  UpdateActions();
+  if (!graph.Active()) return;
+  const int64_t position = milliseconds(graph.CurrentPosition());
+  const int64_t duration = milliseconds(graph.Duration());
+  pnlStatus->setText(QStringLiteral("Position: %1 Duration: %2").arg(LongTimeText(position), LongTimeText(duration)));
+  if (tbTime->isSliderDown()) return;
+  FImpl->ShowingPosition = true;
+  tbTime->setValue(static_cast<int>(position / PreviewTimerInterval));
+  FImpl->ShowingPosition = false;
+}
+
+// The user moved the slider: the graph goes there.
+void TFramePreview::tbTimeChange(int value) {
+  if (FImpl->ShowingPosition || !FImpl->Graph.Active()) return;
+  FImpl->Graph.Seek(static_cast<int64_t>(value) * PreviewTimerInterval * preview::UnitsPerMillisecond);
+}
 
 }  // namespace vc::gui

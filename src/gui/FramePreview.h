@@ -11,6 +11,7 @@ class QAction;
 class QLabel;
 class QSlider;
 class QStatusBar;
+class QToolBar;
 
 namespace vc::preview {
 class TAVPlayer;
@@ -18,6 +19,11 @@ class TMediaGraph;
 }  // namespace vc::preview
 
 namespace vc::gui {
+
+class TVideoWindow;
+
+// The slider moves in steps of this many milliseconds: one step is one second.
+inline constexpr int PreviewTimerInterval = 1000;
 
 class TFramePreview final : public QWidget {
  public:
@@ -27,7 +33,8 @@ class TFramePreview final : public QWidget {
   // Stops and clears the current graph, then opens value (a file name or a "stream:" URL) in a
   // new source, resets the selection to 0..0 and activates the graph (paused on the first
   // picture). A source that cannot be opened shows the error box "can not open the file %s!"
-  // and gives false; the graph then stays inactive.
+  // and gives false; the graph then stays inactive. Errors of the player's settings (the video
+  // filter text, the loop count) and of rendering are raised, the graph left inactive.
   bool OpenFile(const std::string& value);
   // Stops, deactivates and clears the graph when it is active.
   void Close();
@@ -41,6 +48,10 @@ class TFramePreview final : public QWidget {
   preview::TAVPlayer& Player();
   preview::TMediaGraph& FilterGraph();
 
+  // Evaluates the enable rules, images and hints of the actions and of the slider's panel from
+  // the graph's state. Runs after every operation of the panel and with the slider's timer.
+  void UpdateActions();
+
   // The panel's actions and controls, reachable by the wizard and the tests.
   QAction* actPlay = nullptr;
   QAction* actSetStart = nullptr;
@@ -49,8 +60,21 @@ class TFramePreview final : public QWidget {
   QLabel* lblStart = nullptr;
   QLabel* lblEnd = nullptr;
   QStatusBar* StatusBar = nullptr;
+  QLabel* pnlStatus = nullptr;  // the status bar's one panel
+  QWidget* pnlTime = nullptr;   // holds tbTime
+  QToolBar* tlbTop = nullptr;
+  QToolBar* tlbNavi = nullptr;
+  TVideoWindow* VideoWindow = nullptr;
 
  private:
+  bool openFile(const std::string& value);
+  void actPlayExecute();
+  void actSetStartExecute();
+  void actSetEndExecute();
+  void tbTimeTimer();
+  void tbTimeChange(int value);
+  void resetMarks();
+
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
 };

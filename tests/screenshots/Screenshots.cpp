@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QItemSelectionModel>
+#include <QAction>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSlider>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -35,6 +37,8 @@
 #include "gui/FormTextFilter.h"
 #include "gui/FrameExplorer.h"
 #include "gui/FrameList.h"
+#include "gui/FramePreview.h"
+#include "gui/FrameVideoInfo.h"
 #include "gui/QtPrompts.h"
 #include "gui/TaskListModel.h"
 #include "gui/dmGlobal.h"
@@ -256,6 +260,29 @@ int main(int argc, char** argv) {
     shotProfileEditor(shots, desktop.DataModule().ProfileList(), "Apple TV H264 Video(320x240)",
                       "profile-editor-video");
     shotFilterDialogs(shots, files);
+
+    // ---- Preview panel (playing, with a marked range) and the profile facts panel ----
+    {
+      gui::TFramePreview preview;
+      preview.resize(560, 480);
+      preview.show();
+      if (preview.OpenFile(clip)) {
+        preview.actPlay->trigger();
+        pumpUntil([&] { return preview.tbTime->value() >= 3; });
+        preview.actSetStart->trigger();
+        preview.SetSelection(preview.SelStart(), 14);
+        shots.Window("preview-playing", preview);
+      }
+      preview.Close();
+      preview.hide();
+      gui::TFrameVideoInfo facts;
+      facts.resize(520, 150);
+      facts.ShowVideoInfo("libx264", 640, 768, 25, 480);
+      facts.ShowAudioInfo("aac", 44100, 128, true);
+      shots.Window("video-info", facts);
+      facts.hide();
+    }
+    // ---- end of the preview panel ----
     paused.Stop();
     pumpUntil([&] { return queue.Tasks().empty(); });
   }

@@ -1,0 +1,38 @@
+#pragma once
+// TVideoWidgetRenderer: the preview graph's video renderer. It takes the source's BGRA pictures
+// (rows top first) on the pin's delivery thread, copies each one into an image and posts it to a
+// TVideoWindow, which shows it on the UI thread. Paced, so pictures appear at their times; the
+// first picture of a pause is shown at once, as the still picture of the paused graph.
+#include <QImage>
+#include <mutex>
+
+#include "preview/BaseRenderer.h"
+
+namespace vc::gui {
+
+class TVideoWindow;
+
+class TVideoWidgetRenderer final : public preview::TBaseRenderer {
+ public:
+  TVideoWidgetRenderer();
+
+  // UI thread. The window pictures go to; nullptr detaches it: once this returns, no delivery
+  // thread touches the old window any more.
+  void SetWindow(TVideoWindow* window);
+
+ protected:
+  void RenderSample(const preview::TMediaSample& sample, int64_t streamTime) override;
+  void OnReceiveFirstSample(const preview::TMediaSample& sample) override;
+  void OnMediaType(const preview::TMediaType& type) override;
+
+ private:
+  void present(const preview::TMediaSample& sample);
+
+  std::mutex FLock;  // guards everything below
+  TVideoWindow* FWindow = nullptr;
+  int FWidth = 0;   // pixels
+  int FHeight = 0;  // rows
+  int FStride = 0;  // bytes per row of the samples
+};
+
+}  // namespace vc::gui

@@ -1,0 +1,39 @@
+#pragma once
+// TVideoWindow: the black area the preview's pictures are shown in. The picture keeps its aspect
+// ratio, centred, with black bars where it does not fill the window. Pictures may be posted from
+// any thread: the latest one is kept under a lock and the window repaints on the UI thread, so a
+// slow UI skips pictures instead of queueing them.
+#include <QImage>
+#include <QWidget>
+#include <mutex>
+
+namespace vc::gui {
+
+class TVideoWindow final : public QWidget {
+ public:
+  explicit TVideoWindow(QWidget* parent = nullptr);
+
+  // Any thread: replaces the picture waiting to be shown and schedules one repaint.
+  void PostPicture(QImage picture);
+  // UI thread: shows black again (no picture).
+  void Clear();
+  // UI thread: the picture shown now (null while black).
+  QImage Picture() const { return FPicture; }
+
+  // Where a picture of pictureSize is drawn inside area: as large as fits, centred.
+  static QRect PictureRect(const QSize& pictureSize, const QRect& area);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void takePosted();
+
+  QImage FPicture;  // UI thread only
+
+  std::mutex FLock;  // guards the two below
+  QImage FPosted;
+  bool FTakePending = false;
+};
+
+}  // namespace vc::gui
