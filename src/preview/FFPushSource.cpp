@@ -150,7 +150,9 @@ void TFFPushSource::openStream(TKind kind) {
   decoder->lowres = 0;
   decoder->err_recognition = AV_EF_CAREFUL;
   decoder->error_concealment = 3;
-  decoder->thread_count = 1;
+  // The library's own thread count: catching up from a key frame after a seek is most of a
+  // seek's time, and today's decoders thread safely within one context.
+  decoder->thread_count = 0;
   if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return;
   st->discard = AVDISCARD_DEFAULT;
   switch (kind) {
