@@ -184,5 +184,47 @@ TEST_F(WizardDvd, TitleStreamsLiveWhileSomethingUsesThemAndOpenOnce) {
   EXPECT_FALSE(media::StreamTable().IsLive(unused));
 }
 
+TEST_F(WizardDvd, TheWizardDoesNotCloseWhileATitleIsTakenOver) {
+  OpenDvd(DvdFixture().Folder);
+  // Whatever runs inside the title change (an error box of the preview, say) may let the user
+  // ask to close.
+  bool visibleAfterCancel = false;
+  bool scanning = false;
+  auto titleChange = W().tsDvd->OnTitleChange;
+  W().tsDvd->OnTitleChange = [&] {
+    scanning = W().tsDvd->Scanning();
+    W().btnCancel->click();
+    W().close();
+    visibleAfterCancel = W().isVisible();
+    titleChange();
+  };
+  W().tsDvd->cbbTitle->setCurrentIndex(1);
+  EXPECT_TRUE(scanning);
+  EXPECT_TRUE(visibleAfterCancel);
+  EXPECT_FALSE(W().tsDvd->Scanning());
+  EXPECT_EQ(Target(), InOutput("DVD_2.3gp"));
+  W().btnCancel->click();
+  EXPECT_FALSE(W().isVisible());
+}
+
+TEST_F(WizardDvd, ATitleThatCanNoLongerBeOpenedShowsTheStreamsErrorAndTheWizardStaysOpen) {
+  const std::string disc = Env.File("GONE");
+  fs::copy(DvdFixture().Folder, disc, fs::copy_options::recursive);
+  OpenDvd(disc);
+  ASSERT_EQ(Target(), InOutput("GONE_1.3gp"));
+  fs::remove_all(disc);
+
+  W().tsDvd->cbbTitle->setCurrentIndex(1);
+  EXPECT_EQ(Env.Prompts.Errors, std::vector<std::string>{"Can not open title"});
+  EXPECT_EQ(Target(), InOutput("GONE_1.3gp"));  // the title change ended at the failed stream
+  EXPECT_FALSE(W().tsDvd->Scanning());
+
+  Env.Prompts.Errors.clear();
+  Click(W().btnFinish);
+  EXPECT_EQ(Env.Prompts.Errors, std::vector<std::string>{"Can not open title"});
+  EXPECT_TRUE(W().isVisible());
+  EXPECT_FALSE(W().TakeResult());
+}
+
 }  // namespace
 }  // namespace vc::test

@@ -118,6 +118,14 @@ TEST_F(Wizard, ADroppedClipProposesItsNameWithTheProfileExtensionInTheOutputFold
   SelectProfile("Apple Quicktime Video");
   EXPECT_EQ(Target(), Env.File("folder.d/.mov"));
 
+  // The target can be chosen in a dialog too.
+  W().TargetFileDialog = [&](QWidget*, const std::string& current) {
+    EXPECT_EQ(current, Env.File("folder.d/.mov"));
+    return Env.File("chosen.mov");
+  };
+  W().btnSavePath->click();
+  EXPECT_EQ(Target(), Env.File("chosen.mov"));
+
   // A blank target cannot start, whatever the source.
   W().edtSavePath->setText("   ");
   EXPECT_FALSE(FinishEnabled());
