@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "base/Errors.h"
 #include "base/Format.h"
 #include "base/Prompts.h"
 #include "engine/AVConvertOptions.h"
@@ -119,6 +120,7 @@ TFormNewConversion::TFormNewConversion(profiles::TAVProfileList& profiles, QWidg
   connect(btnSavePath, &QToolButton::clicked, this, [this] { Guarded([this] { chooseTargetFile(); }); });
   connect(cbbCategory, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { cbbCategoryChange(); }); });
   connect(cbbProfile, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { cbbProfileChange(); }); });
+  connect(edtSavePath, &QLineEdit::textChanged, this, [this] { tmrUpdateTimer(); });
   connect(btnEditProfile, &QToolButton::clicked, this, [this] { Guarded([this] { editProfile(); }); });
   // The preview and the proposed target follow the tab that names the source.
   connect(tabSource, &QTabWidget::currentChanged, this, [this] { Guarded([this] { sourceChange(); }); });
@@ -185,6 +187,7 @@ void TFormNewConversion::tmrUpdateTimer() {
 void TFormNewConversion::sourceChange() {
   UpdatePreview();
   UpdateTargetFile();
+  tmrUpdateTimer();  // no need to wait for the timer to show what the new source allows
 }
 
 void TFormNewConversion::chooseSourceFile() {
@@ -258,6 +261,7 @@ void TFormNewConversion::cbbProfileChange() {
   FrameVideoInfoDst->ClearVideoInfo();
   FrameVideoInfoDst->ClearAudioInfo();
   btnEditProfile->setEnabled(HasProfile() && CurrentProfile().IsCustom());
+  tmrUpdateTimer();
   if (!HasProfile()) return;
   const profiles::TAVProfile& profile = CurrentProfile();
   if (const auto* audio = dynamic_cast<const profiles::TAVCustomAudioProfile*>(&profile)) {
@@ -312,6 +316,9 @@ void TFormNewConversion::ApplyProfile() { tasks::ApplyProfile(*FOptions, Current
 void TFormNewConversion::finish() {
   if (tsDvd->Scanning()) return;
   if (pages->currentWidget() == pgSettings && !IsReady()) return;
+  // A part whose end lies at or before its start would convert nothing, or run backwards.
+  if (FramePreview->SelEnd() > 0 && FramePreview->SelEnd() <= FramePreview->SelStart())
+    throw base::EVelocastError("The end of the marked part must lie after its start");
   // The option set is composed afresh, so a finish that failed leaves nothing behind for the next.
   FOptions = std::make_unique<engine::TAVConvertOptions>();
   FOptions->RecordingTime = INT64_MAX;

@@ -184,6 +184,13 @@ TEST_F(WizardWithPreview, TheRangeMarkedInThePreviewBecomesStartAndRecordingTime
     auto settings = w.GetConversionSettings();
     EXPECT_EQ(settings->ConvertOptions.StartTime, 10000000);
     EXPECT_EQ(settings->ConvertOptions.RecordingTime, 15000000);
+    // A part that ends where it starts is refused, and the wizard stays.
+    w.FramePreview->SetSelection(5, 5);
+    w.tmrUpdateTimer();
+    w.btnFinish->click();
+    EXPECT_EQ(Env.Prompts.Errors, std::vector<std::string>{"The end of the marked part must lie after its start"});
+    EXPECT_TRUE(w.isVisible());
+    Env.Prompts.Errors.clear();
     w.FramePreview->SetSelection(0, 0);
     settings = w.GetConversionSettings();
     EXPECT_EQ(settings->ConvertOptions.StartTime, 0);

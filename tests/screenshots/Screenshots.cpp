@@ -9,6 +9,8 @@
 #include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
@@ -27,11 +29,14 @@
 #include "gui/FormCategory.h"
 #include "gui/FormDelete.h"
 #include "gui/FormMain.h"
+#include "gui/FormNewConversion.h"
 #include "gui/FormOptions.h"
 #include "gui/FrameExplorer.h"
 #include "gui/FrameList.h"
 #include "gui/QtPrompts.h"
 #include "gui/TaskListModel.h"
+#include "gui/WizardDvdTab.h"
+#include "gui/dmGlobal.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/ConversionSettings.h"
 #include "tasks/ConvertingNode.h"
@@ -173,6 +178,26 @@ int main(int argc, char** argv) {
     gui::TFormAbout about;
     shots.Window("about", about);
     about.hide();
+
+    // ---- New-conversion wizard: page 1 on a file and on a DVD folder, then the filter page ----
+    {
+      gui::TFormNewConversion wizard(desktop.DataModule().ProfileList());
+      wizard.SetSourceFile(clip);
+      shots.Window("wizard-file", wizard);
+      const std::string dvd = files + "/dvd";
+      if (run("sh '" + sourceFolder + "/tests/support/make-dvd-fixture.sh' '" + dvd + "' >/dev/null 2>&1")) {
+        wizard.tabSource->setCurrentWidget(wizard.tsDvd);
+        wizard.tsDvd->OpenSource(dvd + "/DVD");
+        shots.Window("wizard-dvd", wizard);
+      } else {
+        std::fprintf(stderr, "could not make the DVD folder\n");
+      }
+      wizard.tmrUpdateTimer();
+      wizard.btnNext->click();
+      shots.Window("wizard-filters", wizard);
+      wizard.hide();
+    }
+    // ---- end of the new-conversion wizard ----
     paused.Stop();
     pumpUntil([&] { return queue.Tasks().empty(); });
   }
