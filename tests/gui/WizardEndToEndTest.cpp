@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QTabWidget>
 #include <cmath>
+#include <optional>
 
 #include "DesktopFixture.h"
 #include "WizardTestSupport.h"
@@ -79,6 +80,11 @@ class WizardEndToEnd : public DesktopTest {
     OutputFolder = Env.File("out");
     tasks::Configuration().OutputFolder = OutputFolder;
   }
+  // The desktop, with the filter dialogs answering as the user does in place of its own.
+  void StartDesktop() {
+    Start();
+    FilterDialogs.emplace();
+  }
 
   // Opens the wizard from the main window on source; drive runs on it while it shows. Returns
   // once the conversion it admitted has left the queue.
@@ -138,12 +144,12 @@ class WizardEndToEnd : public DesktopTest {
     EXPECT_GT(meanDifference(converted, upright), 2 * meanDifference(converted, flipped) + 10);
   }
 
-  TUserFilterDialogs FilterDialogs;
+  std::optional<TUserFilterDialogs> FilterDialogs;
   std::string OutputFolder;
 };
 
 TEST_F(WizardEndToEnd, AClipFlippedOnTheFilterPageConvertsWhole) {
-  Start();
+  StartDesktop();
   Convert(longClip(), [&](gui::TFormNewConversion& w) {
     chooseMatroska(w);
     flipAndFinish(w);
@@ -155,7 +161,7 @@ TEST_F(WizardEndToEnd, AClipFlippedOnTheFilterPageConvertsWhole) {
 }
 
 TEST_F(WizardEndToEnd, ADvdTitleFromChapterTwoThroughThreeConverts) {
-  Start();
+  StartDesktop();
   Convert({}, [&](gui::TFormNewConversion& w) {
     w.tabSource->setCurrentWidget(w.tsDvd);
     w.tsDvd->DvdSourceDialog = [](QWidget*, bool) { return DvdFixture().Folder; };
@@ -177,7 +183,7 @@ TEST_F(WizardEndToEnd, ADvdTitleFromChapterTwoThroughThreeConverts) {
 using WizardWithPreview = WizardEndToEnd;
 
 TEST_F(WizardWithPreview, TheRangeMarkedInThePreviewBecomesStartAndRecordingTime) {
-  Start();
+  StartDesktop();
   Convert(longClip(), [&](gui::TFormNewConversion& w) {
     chooseMatroska(w);
     w.FramePreview->SetSelection(10, 25);
@@ -207,7 +213,7 @@ TEST_F(WizardWithPreview, TheRangeMarkedInThePreviewBecomesStartAndRecordingTime
 }
 
 TEST_F(WizardWithPreview, ADvdTitlePartMarkedInThePreviewConverts) {
-  Start();
+  StartDesktop();
   Convert({}, [&](gui::TFormNewConversion& w) {
     w.tabSource->setCurrentWidget(w.tsDvd);
     w.tsDvd->DvdSourceDialog = [](QWidget*, bool) { return DvdFixture().Folder; };
