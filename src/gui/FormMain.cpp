@@ -194,8 +194,18 @@ bool TFormMain::QueueBusy() const {
 }
 
 void TFormMain::NewConversion(const std::string& sourceFile) {
-  std::unique_ptr<tasks::TConversionSettings> settings = RunNewConversionWizard(this, sourceFile);
-  if (settings && ConvertingNode()) ConvertingNode()->NewConversion(std::move(settings));
+  std::unique_ptr<tasks::TConversionSettings> settings = ShowNewConversionWizard(this, FDm.ProfileList(), sourceFile);
+  if (!settings) return;
+  // A DVD title stream waits for the conversion to open it; one that never starts gives it back.
+  const std::string dvdSource = settings->SourceType == tasks::TAVSourceType::stDvd ? settings->SourceFile : "";
+  tasks::TConvertingNode* queue = ConvertingNode();
+  try {
+    if (queue) queue->NewConversion(std::move(settings));
+  } catch (...) {
+    if (!dvdSource.empty()) ReleaseUnusedDvdStream(dvdSource);
+    throw;
+  }
+  if (!queue && !dvdSource.empty()) ReleaseUnusedDvdStream(dvdSource);
 }
 
 bool TFormMain::formCloseQuery() {

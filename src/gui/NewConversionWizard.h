@@ -1,18 +1,28 @@
 #pragma once
 // The new-conversion wizard as the main window calls it: given an optional source file, it gives
-// the settings of the conversion the user composed, or null when there is none to run.
+// the settings of the conversion the user composed, or null when the user cancelled.
 #include <memory>
 #include <string>
 
 class QWidget;
 
+namespace vc::profiles {
+class TAVProfileList;
+}
 namespace vc::tasks {
 class TConversionSettings;
 }
 
 namespace vc::gui {
 
-// The wizard is not part of the program yet: until it is, no conversion is composed here.
-std::unique_ptr<tasks::TConversionSettings> RunNewConversionWizard(QWidget* parent, const std::string& sourceFile);
+// Shows the wizard modally over the given profiles, with sourceFile (may be empty) as its source.
+// The caller owns the settings; a DVD conversion's source names a title stream that waits for the
+// conversion to open it (ReleaseUnusedDvdStream gives it back when the conversion does not start).
+std::unique_ptr<tasks::TConversionSettings> ShowNewConversionWizard(QWidget* parent, profiles::TAVProfileList& profiles,
+                                                                    const std::string& sourceFile);
+
+// Destroys the title stream of a DVD conversion's source URL when no input has opened it: for
+// settings that were composed but never reached a conversion.
+void ReleaseUnusedDvdStream(const std::string& sourceUrl);
 
 }  // namespace vc::gui

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <filesystem>
 
 #include "DesktopFixture.h"
+#include "gui/FormNewConversion.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/PersistentManager.h"
 #include "tasks/TaskDatabase.h"
@@ -287,11 +289,19 @@ TEST_F(DesktopTest, TheTaskListAcceptsADragOfOneFileOnly) {
   EXPECT_EQ(one.second, Qt::LinkAction);
   EXPECT_FALSE(drag({QString::fromStdString(GuiClip()), QStringLiteral("/tmp/other.mkv")}).first);
 
-  // Dropping the file hands it to the wizard, which admits nothing yet.
+  // Dropping the file opens the wizard with it as the source; cancelled, it admits nothing.
+  std::string source;
+  OnNextModal([&](QWidget* dialog) {
+    auto* wizard = dynamic_cast<gui::TFormNewConversion*>(dialog);
+    ASSERT_TRUE(wizard);
+    source = wizard->edtSource->text().toStdString();
+    wizard->btnCancel->click();
+  });
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(GuiClip()))});
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(viewport, &drop);
+  EXPECT_EQ(source, GuiClip());
   EXPECT_TRUE(QueueEmpty());
 }
 

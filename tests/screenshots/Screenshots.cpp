@@ -10,6 +10,8 @@
 #include <QItemSelectionModel>
 #include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
@@ -31,6 +33,7 @@
 #include "gui/FormEditProfile.h"
 #include "gui/FormLogoFilter.h"
 #include "gui/FormMain.h"
+#include "gui/FormNewConversion.h"
 #include "gui/FormOptions.h"
 #include "gui/FormStdFilter.h"
 #include "gui/FormSubtitleFilter.h"
@@ -41,6 +44,7 @@
 #include "gui/FrameVideoInfo.h"
 #include "gui/QtPrompts.h"
 #include "gui/TaskListModel.h"
+#include "gui/WizardDvdTab.h"
 #include "gui/dmGlobal.h"
 #include "profiles/AVCustomAudioProfile.h"
 #include "profiles/LogoFilter.h"
@@ -283,6 +287,26 @@ int main(int argc, char** argv) {
       facts.hide();
     }
     // ---- end of the preview panel ----
+
+    // ---- New-conversion wizard: page 1 on a file and on a DVD folder, then the filter page ----
+    {
+      gui::TFormNewConversion wizard(desktop.DataModule().ProfileList());
+      wizard.SetSourceFile(clip);
+      shots.Window("wizard-file", wizard);
+      const std::string dvd = files + "/dvd";
+      if (run("sh '" + sourceFolder + "/tests/support/make-dvd-fixture.sh' '" + dvd + "' >/dev/null 2>&1")) {
+        wizard.tabSource->setCurrentWidget(wizard.tsDvd);
+        wizard.tsDvd->OpenSource(dvd + "/DVD");
+        shots.Window("wizard-dvd", wizard);
+      } else {
+        std::fprintf(stderr, "could not make the DVD folder\n");
+      }
+      wizard.tmrUpdateTimer();
+      wizard.btnNext->click();
+      shots.Window("wizard-filters", wizard);
+      wizard.hide();
+    }
+    // ---- end of the new-conversion wizard ----
     paused.Stop();
     pumpUntil([&] { return queue.Tasks().empty(); });
   }

@@ -1,0 +1,364 @@
+#include "gui/FormNewConversion.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+
+#include "base/Errors.h"
+#include "base/Format.h"
+#include "base/Prompts.h"
+#include "engine/AVConvertOptions.h"
+#include "gui/DialogPlacement.h"
+#include "gui/FileDialogFilter.h"
+#include "gui/FormEditProfile.h"
+#include "gui/FramePreview.h"
+#include "gui/FrameVideoInfo.h"
+#include "gui/Guarded.h"
+#include "gui/VirtualTreeEdit.h"
+#include "gui/WizardDvdTab.h"
+#include "gui/WizardFilterPage.h"
+#include "media/AVProbe.h"
+#include "media/DvdStream.h"
+#include "media/StreamTable.h"
+#include "profiles/AVCustomVideoProfile.h"
+#include "profiles/AVProfileList.h"
+#include "tasks/AVConfiguration.h"
+#include "tasks/ConversionComposer.h"
+#include "tasks/ConversionSettings.h"
+
+namespace vc::gui {
+
+const char* const kSourceFileFilter =
+    "Video Files(*.flv;*.wmv;*.mp4;*.avi;*.mkv;*.mpg;*.mpeg;*.mov)|*.flv;*.wmv;*.mp4;*.avi;*.mkv;*.mpg;*.mpeg;*.mov|"
+    "Picture Files(*.bmp;*.jpg;*.gif;*.tiff;*.png)|*.bmp;*.jpg;*.gif;*.tiff;*.png|Audio Files (*.wav;*.mp3)|*.wav;"
+    "*.mp3|All Files(*.*)|*.*";
+
+namespace {
+
+constexpr int kUpdateInterval = 300;  // ms between two checks of the buttons of page 1
+
+std::string chooseSource(QWidget* parent, const QString& filter) {
+  return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), QString(), filter).toStdString();
+}
+
+std::string chooseTarget(QWidget* parent, const std::string& current) {
+  return QFileDialog::getSaveFileName(parent, QStringLiteral("Save to"), QString::fromStdString(current))
+      .toStdString();
+}
+
+std::string text(const QLineEdit& edit) { return edit.text().toStdString(); }
+
+void setText(QLineEdit& edit, const std::string& value) { edit.setText(QString::fromStdString(value)); }
+
+// The probe's verdict on a chosen file: it opens, and it has a video or an audio stream whose
+// decoder opens.
+bool isMediaFile(const std::string& file) {
+  media::TAVProbe probe;
+  probe.SetFileName(file);
+  try {
+    probe.SetActive(true);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return probe.Active() && (probe.HasVideo() || probe.HasAudio());
+}
+
+template <size_t N>
+const char* nameOf(const std::array<const char*, N>& names, size_t ordinal) {
+  return ordinal < N ? names[ordinal] : "";
+}
+
+// The frame rate its name reads as: "Original" and anything else that is no number count as 0.
+double frameRateNumber(profiles::TCustomFrameRate rate) {
+  double value = 0;
+  return base::TryParseDouble(nameOf(profiles::FrameRateNames, static_cast<size_t>(rate)), value) ? value : 0;
+}
+
+}  // namespace
+
+TFormNewConversion::TFormNewConversion(profiles::TAVProfileList& profiles, QWidget* parent)
+    : QDialog(parent),
+      SourceFileDialog(chooseSource),
+      TargetFileDialog(chooseTarget),
+      FProfileList(profiles),
+      FOptions(std::make_unique<engine::TAVConvertOptions>()) {
+  createControls();
+  pages->setCurrentWidget(pgSettings);
+  tabSource->setCurrentWidget(tsVideoFile);
+
+  // The category picker is not shown: it carries the folder targets go to.
+  FCategoryEdit = new TVirtualTreeEdit(this);
+  FCategoryEdit->hide();
+  FCategoryEdit->SetCategoryPath(tasks::Configuration().OutputFolder);
+  FCategoryEdit->OnChange = [this] { MoveTargetToCategory(); };
+
+  FOptions->RecordingTime = INT64_MAX;  // no limit until a range is marked
+
+  {
+    const QSignalBlocker blocker(cbbCategory);
+    for (int i = 0; i < FProfileList.Categories.Count(); ++i)
+      cbbCategory->addItem(QString::fromStdString(FProfileList.Categories[i]));
+    cbbCategory->setCurrentIndex(cbbCategory->count() > 0 ? 0 : -1);
+  }
+  cbbCategoryChange();
+
+  tmrUpdate = new QTimer(this);
+  tmrUpdate->setInterval(kUpdateInterval);
+  connect(tmrUpdate, &QTimer::timeout, this, [this] { tmrUpdateTimer(); });
+  tmrUpdate->start();
+
+  connect(edtSource, &QLineEdit::textChanged, this, [this] { Guarded([this] { sourceChange(); }); });
+  connect(btnSource, &QToolButton::clicked, this, [this] { Guarded([this] { chooseSourceFile(); }); });
+  connect(btnSavePath, &QToolButton::clicked, this, [this] { Guarded([this] { chooseTargetFile(); }); });
+  connect(cbbCategory, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { cbbCategoryChange(); }); });
+  connect(cbbProfile, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { cbbProfileChange(); }); });
+  connect(edtSavePath, &QLineEdit::textChanged, this, [this] { tmrUpdateTimer(); });
+  connect(btnEditProfile, &QToolButton::clicked, this, [this] { Guarded([this] { editProfile(); }); });
+  // The preview and the proposed target follow the tab that names the source.
+  connect(tabSource, &QTabWidget::currentChanged, this, [this] { Guarded([this] { sourceChange(); }); });
+  tsDvd->OnScanStart = [this] { FramePreview->Close(); };
+  tsDvd->OnTitleChange = [this] { sourceChange(); };
+
+  connect(btnNext, &QPushButton::clicked, this, [this] { showPage(pgFilter); });
+  connect(btnBack, &QPushButton::clicked, this, [this] { showPage(pgSettings); });
+  connect(btnFinish, &QPushButton::clicked, this, [this] { Guarded([this] { finish(); }); });
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  showPage(pgSettings);
+  edtSource->setFocus();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  FixDialogBorder(*this);
+}
+
+TFormNewConversion::~TFormNewConversion() {
+  // The preview closes its input (and with it the title stream it read) before the stream made
+  // last is released.
+  FramePreview->Close();
+  releaseDvdStream();
+}
+
+void TFormNewConversion::SetSourceFile(const std::string& file) { setText(*edtSource, file); }
+
+bool TFormNewConversion::onDvdTab() const { return tabSource->currentWidget() == tsDvd; }
+
+void TFormNewConversion::showPage(QWidget* page) {
+  pages->setCurrentWidget(page);
+  const bool first = page == pgSettings;
+  btnBack->setVisible(!first);
+  btnNext->setVisible(first);
+  tmrUpdateTimer();
+}
+
+bool TFormNewConversion::IsSourceValid() const {
+  if (onDvdTab()) return tsDvd->HasTitle();
+  std::error_code ec;
+  const std::filesystem::path source(text(*edtSource));
+  return !source.empty() && std::filesystem::exists(source, ec) && !std::filesystem::is_directory(source, ec);
+}
+
+bool TFormNewConversion::IsReady() const {
+  return IsSourceValid() && !edtSavePath->text().trimmed().isEmpty() && HasProfile();
+}
+
+bool TFormNewConversion::HasProfile() const {
+  const int index = cbbProfile->currentIndex();
+  return index >= 0 && index < static_cast<int>(FProfiles.size());
+}
+
+profiles::TAVProfile& TFormNewConversion::CurrentProfile() const {
+  VC_ASSERT(HasProfile());
+  return *FProfiles[cbbProfile->currentIndex()];
+}
+
+void TFormNewConversion::tmrUpdateTimer() {
+  const bool enabled = pages->currentWidget() != pgSettings || IsReady();
+  btnNext->setEnabled(enabled);
+  btnFinish->setEnabled(enabled);
+}
+
+void TFormNewConversion::sourceChange() {
+  UpdatePreview();
+  UpdateTargetFile();
+  tmrUpdateTimer();  // no need to wait for the timer to show what the new source allows
+}
+
+void TFormNewConversion::chooseSourceFile() {
+  const std::string file = SourceFileDialog(this, QtFileFilter(kSourceFileFilter));
+  if (file.empty()) return;
+  if (!isMediaFile(file)) {
+    base::Prompts().ShowError("Invalid Video/Audio File");
+    return;
+  }
+  SetSourceFile(file);
+}
+
+void TFormNewConversion::chooseTargetFile() {
+  const std::string file = TargetFileDialog(this, text(*edtSavePath));
+  if (!file.empty()) setText(*edtSavePath, file);
+}
+
+std::string TFormNewConversion::GetSourceUrl() {
+  if (!onDvdTab()) return text(*edtSource);
+  auto stream = std::make_unique<media::TDvdStream>(tsDvd->SelectedTitle(), tsDvd->Angle(), tsDvd->FirstChapter(),
+                                                    tsDvd->LastChapter());
+  releaseDvdStream();
+  FDvdStream = media::StreamTable().Add(std::move(stream));
+  return media::StreamUrl(FDvdStream);
+}
+
+void TFormNewConversion::releaseDvdStream() {
+  if (FDvdStream != 0) media::StreamTable().Discard(FDvdStream);
+  FDvdStream = 0;
+}
+
+void TFormNewConversion::UpdatePreview() {
+  if (IsSourceValid())
+    FramePreview->OpenFile(GetSourceUrl());
+  else
+    FramePreview->Close();
+}
+
+void TFormNewConversion::UpdateTargetFile() {
+  if (HasProfile()) {
+    const std::string extension = CurrentProfile().Extension();
+    if (!onDvdTab() && IsSourceValid()) {
+      setText(*edtSavePath, tasks::ReplaceExtension(text(*edtSource), extension));
+    } else if (onDvdTab() && tsDvd->HasTitle()) {
+      const std::string name =
+          base::Format("%s_%d", tsDvd->ScannedSource().Label.c_str(), tsDvd->SelectedTitle().Number);
+      setText(*edtSavePath, tasks::ReplaceExtension(name, extension));
+    }
+  }
+  MoveTargetToCategory();
+}
+
+void TFormNewConversion::MoveTargetToCategory() {
+  setText(*edtSavePath, tasks::MoveToFolder(FCategoryEdit->CategoryPath(), text(*edtSavePath)));
+}
+
+void TFormNewConversion::cbbCategoryChange() {
+  {
+    const QSignalBlocker blocker(cbbProfile);
+    cbbProfile->clear();
+    FProfiles = FProfileList.ProfilesOfCategory(cbbCategory->currentText().toStdString());
+    for (const profiles::TAVProfile* profile : FProfiles)
+      cbbProfile->addItem(QString::fromStdString(profile->Description));
+    cbbProfile->setCurrentIndex(FProfiles.empty() ? -1 : 0);
+  }
+  cbbProfileChange();
+}
+
+void TFormNewConversion::cbbProfileChange() {
+  // Both halves go: a profile without audio facts must not show the previous profile's.
+  FrameVideoInfoDst->ClearVideoInfo();
+  FrameVideoInfoDst->ClearAudioInfo();
+  btnEditProfile->setEnabled(HasProfile() && CurrentProfile().IsCustom());
+  tmrUpdateTimer();
+  if (!HasProfile()) return;
+  const profiles::TAVProfile& profile = CurrentProfile();
+  if (const auto* audio = dynamic_cast<const profiles::TAVCustomAudioProfile*>(&profile)) {
+    FrameVideoInfoDst->ShowAudioInfo(nameOf(profiles::AudioEncoderNames, static_cast<size_t>(audio->AudioEncoder)),
+                                     audio->SampleRate, audio->AudioBitrate,
+                                     audio->AudioChannels != profiles::TCustomAudioChannels::mono1);
+  }
+  if (const auto* video = dynamic_cast<const profiles::TAVCustomVideoProfile*>(&profile)) {
+    FrameVideoInfoDst->ShowVideoInfo(nameOf(profiles::VideoEncoderNames, static_cast<size_t>(video->VideoEncoder)),
+                                     video->FrameWidth, video->VideoBitrate, frameRateNumber(video->FrameRate),
+                                     video->FrameHeight);
+  }
+  if (!edtSavePath->text().trimmed().isEmpty())
+    setText(*edtSavePath, tasks::ReplaceExtension(text(*edtSavePath), profile.Extension()));
+}
+
+void TFormNewConversion::editProfile() {
+  if (!HasProfile()) return;
+  auto* custom = dynamic_cast<profiles::TAVCustomAudioProfile*>(&CurrentProfile());
+  if (!custom) return;
+  const profiles::TAVProfile* current = ShowProfileEditor(this, FProfileList, *custom);
+  // The editor may have deleted, added or moved profiles: the boxes are filled afresh either way.
+  selectProfile(current);
+}
+
+void TFormNewConversion::selectProfile(const profiles::TAVProfile* profile) {
+  int category = -1;
+  if (profile) {
+    for (int i = 0; i < cbbCategory->count(); ++i)
+      if (base::SameText(cbbCategory->itemText(i).toStdString(), profile->Category)) {
+        category = i;
+        break;
+      }
+  }
+  if (category >= 0) {
+    const QSignalBlocker blocker(cbbCategory);
+    cbbCategory->setCurrentIndex(category);
+  }
+  cbbCategoryChange();
+  if (category < 0) return;  // the category's first profile stays selected
+  for (size_t i = 0; i < FProfiles.size(); ++i)
+    if (FProfiles[i] == profile) {
+      const QSignalBlocker blocker(cbbProfile);
+      cbbProfile->setCurrentIndex(static_cast<int>(i));
+      break;
+    }
+  cbbProfileChange();
+}
+
+void TFormNewConversion::ApplyProfile() { tasks::ApplyProfile(*FOptions, CurrentProfile()); }
+
+void TFormNewConversion::finish() {
+  if (tsDvd->Scanning()) return;
+  if (pages->currentWidget() == pgSettings && !IsReady()) return;
+  // A part whose end lies at or before its start would convert nothing, or run backwards.
+  if (FramePreview->SelEnd() > 0 && FramePreview->SelEnd() <= FramePreview->SelStart())
+    throw base::EVelocastError("The end of the marked part must lie after its start");
+  // The option set is composed afresh, so a finish that failed leaves nothing behind for the next.
+  FOptions = std::make_unique<engine::TAVConvertOptions>();
+  FOptions->RecordingTime = INT64_MAX;
+  // Filters count only when the user finishes on their page.
+  if (pages->currentWidget() == pgFilter) FOptions->FilterOptions.VideoFilters = FilterPage->JoinFilterStrings();
+  ApplyProfile();
+  FResult = GetConversionSettings();
+  accept();
+}
+
+std::unique_ptr<tasks::TConversionSettings> TFormNewConversion::GetConversionSettings() {
+  FramePreview->Close();
+  auto settings = std::make_unique<tasks::TConversionSettings>();
+  settings->TargetFile = text(*edtSavePath);
+  settings->Profile = CurrentProfile().Description;
+  settings->CategoryId = FCategoryEdit->CategoryId();
+  tasks::ApplyTimeRange(*FOptions, FramePreview->SelStart(), FramePreview->SelEnd());
+  settings->ConvertOptions.Assign(*FOptions);
+  // The source last: on the "Dvd" tab it is a new title stream, which nothing may fail after.
+  if (onDvdTab()) {
+    const media::TDvdTitle& title = tsDvd->SelectedTitle();
+    settings->SourceType = tasks::TAVSourceType::stDvd;
+    settings->DvdDriver = tsDvd->ScannedSource().Path;
+    settings->DvdVolume = tsDvd->ScannedSource().Label;
+    settings->DvdTitle = title.Number;
+    settings->DvdChapter = tsDvd->FirstChapter();
+    settings->DvdThrough = tsDvd->LastChapter();
+    settings->DvdAngle = tsDvd->Angle();
+    settings->SourceFile = GetSourceUrl();
+    FDvdStream = 0;  // the conversion's now: its input destroys the stream when it closes
+  } else {
+    settings->SourceType = tasks::TAVSourceType::stFile;
+    settings->SourceFile = GetSourceUrl();
+  }
+  return settings;
+}
+
+void TFormNewConversion::reject() {
+  if (tsDvd->Scanning()) return;
+  QDialog::reject();
+}
+
+}  // namespace vc::gui

@@ -1,0 +1,144 @@
+#pragma once
+// TFormNewConversion: the wizard in which a conversion is composed. Page 1 takes the source (a
+// media file or a DVD title), the profile by category, the target file and the part to convert,
+// marked in the preview; page 2 the video filters. Finishing composes the option set and keeps
+// the conversion's settings for the caller.
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tasks/ConversionSettings.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace vc::engine {
+class TAVConvertOptions;
+}
+namespace vc::profiles {
+class TAVProfile;
+class TAVProfileList;
+}  // namespace vc::profiles
+
+namespace vc::gui {
+
+class TFramePreview;
+class TFrameVideoInfo;
+class TVirtualTreeEdit;
+class TWizardDvdTab;
+class TWizardFilterPage;
+
+// The source file dialog's filter, in the stored "description|patterns|..." form.
+extern const char* const kSourceFileFilter;
+
+class TFormNewConversion final : public QDialog {
+ public:
+  // The categories and profiles come from profiles, which the edit-profile button may change.
+  explicit TFormNewConversion(profiles::TAVProfileList& profiles, QWidget* parent = nullptr);
+  ~TFormNewConversion() override;
+  TFormNewConversion(const TFormNewConversion&) = delete;
+  TFormNewConversion& operator=(const TFormNewConversion&) = delete;
+
+  // Sets the source edit's text, which runs the source change as a chosen file does (without the
+  // probe).
+  void SetSourceFile(const std::string& file);
+
+  // On the "Video File" tab the source file exists; on the "Dvd" tab a title is selected.
+  bool IsSourceValid() const;
+  // The source is valid, the target is not blank and a profile is selected.
+  bool IsReady() const;
+  bool HasProfile() const;
+  // The profile selected in cbbProfile. Requires HasProfile().
+  profiles::TAVProfile& CurrentProfile() const;
+
+  // The source path, or on the "Dvd" tab the "stream:N" URL of a new title stream over the chosen
+  // title, angle and chapters. Raises the title stream's errors.
+  std::string GetSourceUrl();
+  // Opens the preview on the source when it is valid, otherwise stops it.
+  void UpdatePreview();
+  // Names the target after the source with the profile's extension, in the category folder.
+  void UpdateTargetFile();
+  // Puts the target's file name into the category folder.
+  void MoveTargetToCategory();
+
+  // The settings of the conversion: source (a new title stream on the "Dvd" tab, which the
+  // conversion then owns), DVD fields, target, profile, category and the composed option set with
+  // the range marked in the preview. Stops the preview.
+  std::unique_ptr<tasks::TConversionSettings> GetConversionSettings();
+  // The settings the finish button made; null before, and after a cancel.
+  std::unique_ptr<tasks::TConversionSettings> TakeResult() { return std::move(FResult); }
+
+  // Enables page 1's next and finish buttons by IsReady (the 300 ms timer runs it).
+  void tmrUpdateTimer();
+
+  // Asks for a source file with a Qt filter; "" when the user cancels. Asks for a target file
+  // starting at the current one. Replaceable, as a test cannot answer the platform's dialogs.
+  std::function<std::string(QWidget* parent, const QString& filter)> SourceFileDialog;
+  std::function<std::string(QWidget* parent, const std::string& current)> TargetFileDialog;
+
+  QStackedWidget* pages = nullptr;
+  QWidget* pgSettings = nullptr;
+  QWidget* pgFilter = nullptr;
+  QTabWidget* tabSource = nullptr;
+  QWidget* tsVideoFile = nullptr;
+  TWizardDvdTab* tsDvd = nullptr;
+  QLineEdit* edtSource = nullptr;
+  QToolButton* btnSource = nullptr;
+  QComboBox* cbbCategory = nullptr;
+  QComboBox* cbbProfile = nullptr;
+  QToolButton* btnEditProfile = nullptr;
+  QLineEdit* edtSavePath = nullptr;
+  QToolButton* btnSavePath = nullptr;
+  TFrameVideoInfo* FrameVideoInfoDst = nullptr;
+  TFramePreview* FramePreview = nullptr;
+  TWizardFilterPage* FilterPage = nullptr;
+  QPushButton* btnBack = nullptr;
+  QPushButton* btnNext = nullptr;
+  QPushButton* btnFinish = nullptr;
+  QPushButton* btnCancel = nullptr;
+  QTimer* tmrUpdate = nullptr;
+
+ protected:
+  // Refused while a DVD title is being taken over.
+  void reject() override;
+
+ private:
+  void createControls();
+  QWidget* createSettingsPage();
+  QWidget* createFilterPage();
+  QWidget* createSourceFileTab();
+  void showPage(QWidget* page);
+  bool onDvdTab() const;
+
+  void sourceChange();
+  void chooseSourceFile();
+  void chooseTargetFile();
+  void cbbCategoryChange();
+  void cbbProfileChange();
+  void editProfile();
+  // Selects profile and its category as the user would; without one (or without its category in
+  // the list) the current category's first profile.
+  void selectProfile(const profiles::TAVProfile* profile);
+  void ApplyProfile();
+  void finish();
+  // Destroys the last title stream made unless an input has taken it.
+  void releaseDvdStream();
+
+  profiles::TAVProfileList& FProfileList;
+  std::vector<profiles::TAVProfile*> FProfiles;  // one per entry of cbbProfile
+  std::unique_ptr<engine::TAVConvertOptions> FOptions;  // the option set being composed
+  TVirtualTreeEdit* FCategoryEdit = nullptr;  // never shown: carries the target folder
+  int32_t FDvdStream = 0;  // stream number of the last title stream made; 0 for none
+  std::unique_ptr<tasks::TConversionSettings> FResult;
+};
+
+}  // namespace vc::gui

@@ -1,0 +1,158 @@
+// The wizard's controls and pages.
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "gui/FormNewConversion.h"
+#include "gui/FramePreview.h"
+#include "gui/FrameVideoInfo.h"
+#include "gui/Guarded.h"
+#include "gui/WizardDvdTab.h"
+#include "gui/WizardFilterPage.h"
+
+namespace vc::gui {
+
+namespace {
+
+QLabel* pageTitle(const char* text) {
+  auto* label = new QLabel(QString::fromUtf8(text));
+  QFont font = label->font();
+  font.setBold(true);
+  font.setPointSizeF(font.pointSizeF() * 1.25);
+  label->setFont(font);
+  return label;
+}
+
+QToolButton* browseButton(const char* name, const char* tip) {
+  auto* button = new QToolButton;
+  button->setObjectName(QString::fromUtf8(name));
+  button->setText(QStringLiteral("..."));
+  button->setToolTip(QString::fromUtf8(tip));
+  return button;
+}
+
+QPushButton* pageButton(const char* name, const char* caption) {
+  auto* button = new QPushButton(QString::fromUtf8(caption));
+  button->setObjectName(QString::fromUtf8(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+QWidget* TFormNewConversion::createSourceFileTab() {
+  auto* tab = new QWidget;
+  tab->setObjectName(QStringLiteral("tsVideoFile"));
+  edtSource = new QLineEdit;
+  edtSource->setObjectName(QStringLiteral("edtSource"));
+  edtSource->setReadOnly(true);  // a source is chosen, not typed
+  btnSource = browseButton("btnSource", "Choose the source file");
+  auto* grid = new QGridLayout(tab);
+  grid->addWidget(new QLabel(QStringLiteral("Input File:")), 0, 0);
+  grid->addWidget(edtSource, 0, 1);
+  grid->addWidget(btnSource, 0, 2);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(1, 1);
+  return tab;
+}
+
+QWidget* TFormNewConversion::createSettingsPage() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("pgSettings"));
+
+  tabSource = new QTabWidget;
+  tabSource->setObjectName(QStringLiteral("tabSource"));
+  tsVideoFile = createSourceFileTab();
+  tsDvd = new TWizardDvdTab;
+  tabSource->addTab(tsVideoFile, QStringLiteral("Video File"));
+  tabSource->addTab(tsDvd, QStringLiteral("Dvd"));
+
+  cbbCategory = new QComboBox;
+  cbbCategory->setObjectName(QStringLiteral("cbbCategory"));
+  cbbProfile = new QComboBox;
+  cbbProfile->setObjectName(QStringLiteral("cbbProfile"));
+  cbbProfile->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbbProfile->setMinimumContentsLength(24);
+  btnEditProfile = browseButton("btnEditProfile", "Edit the profile");
+  edtSavePath = new QLineEdit;
+  edtSavePath->setObjectName(QStringLiteral("edtSavePath"));
+  btnSavePath = browseButton("btnSavePath", "Choose the target file");
+
+  auto* choices = new QGridLayout;
+  choices->addWidget(new QLabel(QStringLiteral("Profile:")), 0, 0);
+  auto* profileRow = new QHBoxLayout;
+  profileRow->addWidget(cbbCategory);
+  profileRow->addWidget(cbbProfile, 1);
+  profileRow->addWidget(btnEditProfile);
+  choices->addLayout(profileRow, 0, 1);
+  choices->addWidget(new QLabel(QStringLiteral("Save to:")), 1, 0);
+  auto* targetRow = new QHBoxLayout;
+  targetRow->addWidget(edtSavePath, 1);
+  targetRow->addWidget(btnSavePath);
+  choices->addLayout(targetRow, 1, 1);
+  choices->setColumnStretch(1, 1);
+
+  FrameVideoInfoDst = new TFrameVideoInfo;
+  FrameVideoInfoDst->setObjectName(QStringLiteral("FrameVideoInfoDst"));
+  FramePreview = new TFramePreview;
+  FramePreview->setObjectName(QStringLiteral("FramePreview"));
+  FramePreview->setMinimumSize(400, 360);
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(tabSource);
+  left->addLayout(choices);
+  left->addWidget(new QLabel(QStringLiteral("Profile Settings:")));
+  left->addWidget(FrameVideoInfoDst, 1);
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(left, 1);
+  columns->addWidget(FramePreview, 1);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(pageTitle("Select Source File"));
+  layout->addLayout(columns, 1);
+  return page;
+}
+
+QWidget* TFormNewConversion::createFilterPage() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("pgFilter"));
+  FilterPage = new TWizardFilterPage;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(pageTitle("Filters Settings"));
+  layout->addWidget(FilterPage, 1);
+  return page;
+}
+
+void TFormNewConversion::createControls() {
+  setObjectName(QStringLiteral("FormNewConversion"));
+  setWindowTitle(QStringLiteral("New Conversion Wizard"));
+  pgSettings = createSettingsPage();
+  pgFilter = createFilterPage();
+  pages = new QStackedWidget;
+  pages->addWidget(pgSettings);
+  pages->addWidget(pgFilter);
+
+  btnBack = pageButton("btnBack", "< &Back");
+  btnNext = pageButton("btnNext", "&Filter >");
+  btnFinish = pageButton("btnFinish", "&Start Convert");
+  btnCancel = pageButton("btnCancel", "Cancel");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (QPushButton* button : {btnBack, btnNext, btnFinish, btnCancel}) buttons->addWidget(button);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pages, 1);
+  layout->addLayout(buttons);
+}
+
+}  // namespace vc::gui
