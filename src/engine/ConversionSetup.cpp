@@ -11,6 +11,7 @@
 #include "engine/TwoPassLog.h"
 #include "engine/VideoPath.h"
 #include "media/EncoderLookup.h"
+#include "media/KeyFrameSeek.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -184,8 +185,11 @@ void TConversion::openInputFile(int index) {
   // µs: where conversion starts in this input's own clock.
   int64_t seekPosition = FOptions.StartTime;
   if (context->start_time != AV_NOPTS_VALUE) seekPosition += context->start_time;
-  // A live capture cannot seek: it starts recording at the start.
-  if (FOptions.StartTime != 0) media::SeekInput(file->Input, seekPosition, AVSEEK_FLAG_BACKWARD);
+  // A live capture cannot seek: it starts recording at the start. The pictures between the key
+  // frame and the start are decoded and dropped, so the output begins at the start itself.
+  if (FOptions.StartTime != 0)
+    media::SeekInputToKeyFrame(file->Input, media::FirstVideoStream(*context), seekPosition,
+                               context->start_time != AV_NOPTS_VALUE ? context->start_time : 0);
   if (context->duration != AV_NOPTS_VALUE) FHost.SetDuration(static_cast<double>(context->duration) / AV_TIME_BASE);
 
   for (unsigned i = 0; i < context->nb_streams; ++i) takeInputStreamValues(*file, context->streams[i]);

@@ -68,10 +68,6 @@ int FindInputStreamInfo(TOpenedInput& input) {
   return input.Own ? 0 : avformat_find_stream_info(input.Context.get(), nullptr);
 }
 
-int SeekInput(TOpenedInput& input, int64_t timestamp, int flags) {
-  return input.Own ? AVERROR(ENOSYS) : av_seek_frame(input.Context.get(), -1, timestamp, flags);
-}
-
 bool InputHasDiscontinuities(const TOpenedInput& input) {
   const AVInputFormat* format = input.Context ? input.Context->iformat : nullptr;
   return format && (format->flags & AVFMT_TS_DISCONT);

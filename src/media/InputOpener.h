@@ -4,6 +4,7 @@
 // other parts of the program register here, each giving the input its own AVIOContext.
 // Input formats of our own ("wavcap") cannot be registered with the library: their inputs get a
 // format context that only describes the streams, and a reader of ours delivers the packets.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +67,7 @@ struct TOpenedInput {
   std::unique_ptr<TCustomIO> IO;  // declared first so it is destroyed last
   TInputFormatPtr Context;
   std::unique_ptr<TOwnInput> Own;  // the reader of an own format, in place of the library's demuxer
+  std::deque<TPacketPtr> ReadAhead;  // packets a seek read while looking for its key frame; read first
 };
 
 // Settles fields of a fresh format context (forced codec ids, flags) before it is opened.
@@ -78,15 +80,16 @@ int OpenInput(TOpenedInput& input, const std::string& url, const TInputFormat& f
 
 // The next packet of an opened input, as av_read_frame.
 inline int ReadInputPacket(TOpenedInput& input, AVPacket* packet) {
+  if (!input.ReadAhead.empty()) {
+    av_packet_move_ref(packet, input.ReadAhead.front().get());
+    input.ReadAhead.pop_front();
+    return 0;
+  }
   return input.Own ? input.Own->ReadPacket(packet) : av_read_frame(input.Context.get(), packet);
 }
 
 // avformat_find_stream_info for the library's inputs; own inputs know their streams when opened.
 int FindInputStreamInfo(TOpenedInput& input);
-
-// av_seek_frame to a time in µs for the library's inputs; own inputs (live capture) cannot seek
-// and give AVERROR(ENOSYS).
-int SeekInput(TOpenedInput& input, int64_t timestamp, int flags);
 
 // True when the input's demuxer may jump in its timestamps (transport and program streams).
 bool InputHasDiscontinuities(const TOpenedInput& input);

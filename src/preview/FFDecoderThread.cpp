@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "base/Prompts.h"
+#include "media/KeyFrameSeek.h"
 #include "preview/FFPushSource.h"
 #include "preview/SeekBounds.h"
 
@@ -19,10 +20,6 @@ namespace {
 
 constexpr auto kEndOfInputPoll = std::chrono::milliseconds(50);
 constexpr auto kIdlePoll = std::chrono::milliseconds(10);
-constexpr int64_t kFirstStepBack = 1'000'000;    // microseconds a seek goes back first when it landed too late
-constexpr int64_t kLongestStepBack = 16'000'000;  // microseconds; further back, a stream without key frames
-                                                  // would be decoded from its start for every seek
-constexpr int kReadAheadLimit = 1000;          // packets a seek reads at most to find its key frame
 
 int64_t units(double seconds) { return std::llround(seconds * UnitsPerSecond); }
 
@@ -48,17 +45,6 @@ void clearInterlaced(AVFrame& frame) {
 #else
   frame.interlaced_frame = 0;
 #endif
-}
-
-// The packet starts a picture decoding can begin with. The key flag says so, except for MPEG-1/2
-// video, which the demuxers flag on every reference picture: there the picture header tells.
-bool startsKeyFrame(const AVPacket& packet, AVCodecID codec) {
-  if (codec != AV_CODEC_ID_MPEG1VIDEO && codec != AV_CODEC_ID_MPEG2VIDEO) return packet.flags & AV_PKT_FLAG_KEY;
-  for (int i = 0; i + 5 < packet.size; ++i) {
-    const uint8_t* p = packet.data + i;
-    if (p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] == 0) return ((p[5] >> 3) & 7) == 1;  // picture coding type I
-  }
-  return false;
 }
 
 }  // namespace
@@ -119,18 +105,12 @@ bool TFFPushSource::queuesFull() {
 }
 
 bool TFFPushSource::decodeNextPacket() {
-  media::TPacketPtr packet;
-  if (!FReadAhead.empty()) {
-    packet = std::move(FReadAhead.front());
-    FReadAhead.pop_front();
-  } else {
-    packet = media::MakePacket();
-    const int read = av_read_frame(FInput.Context.get(), packet.get());
-    if (read == AVERROR(EAGAIN)) return false;
-    if (read < 0) {  // the end of the input, or a read error handled like it
-      endOfPass();
-      return true;
-    }
+  media::TPacketPtr packet = media::MakePacket();
+  const int read = media::ReadInputPacket(FInput, packet.get());
+  if (read == AVERROR(EAGAIN)) return false;
+  if (read < 0) {  // the end of the input, or a read error handled like it
+    endOfPass();
+    return true;
   }
   const double passOffset = static_cast<double>(FInputDuration) * FLoopIndex / UnitsPerSecond;
   const int index = packet->stream_index;
@@ -182,7 +162,8 @@ void TFFPushSource::performSeek(bool requested) {
   const int64_t timestamp = target / 10 + FStartTime;  // microseconds
   // The key frame at or before the target; what lies before the target is decoded and dropped
   // below, so the first picture is the one showing at the target, never a broken one.
-  if (!seekToKeyFrameBefore(timestamp)) {
+  const AVStream* video = FVideoDecoder ? stream(TKind::Video) : nullptr;
+  if (media::SeekInputToKeyFrame(FInput, video, timestamp, FStartTime) < 0) {
     const TSeekBounds bounds = SeekBounds(target, previous);
     avformat_seek_file(FInput.Context.get(), -1, bounds.Minimum == INT64_MIN ? INT64_MIN : bounds.Minimum + FStartTime,
                        timestamp, bounds.Maximum == INT64_MAX ? INT64_MAX : bounds.Maximum + FStartTime,
@@ -212,51 +193,6 @@ void TFFPushSource::performSeek(bool requested) {
   FAudioPin->SetDiscontinuity();
   FEndOfInput = false;
   FSeekRequest = false;
-}
-
-// Program and transport streams carry no index: their demuxers search the file for the time and
-// land on whatever picture lies before it, often not a key frame, and decoding could only start
-// at the next key frame, after the target. The video packets up to the first key frame tell:
-// when that lies after the target, the seek goes back further, one second, then two, four, up to
-// sixteen. The packets read to find out are kept and decoded first.
-bool TFFPushSource::seekToKeyFrameBefore(int64_t timestamp) {
-  AVFormatContext* context = FInput.Context.get();
-  const AVStream* video = FVideoDecoder ? stream(TKind::Video) : nullptr;
-  for (int64_t back = 0;; back = back == 0 ? kFirstStepBack : 2 * back) {
-    const int64_t at = std::max(timestamp - back, FStartTime);
-    FReadAhead.clear();
-    if (avformat_seek_file(context, -1, INT64_MIN, at, at, 0) < 0) {
-      // Going back failed: the start of the input is before every target.
-      return back > 0 && avformat_seek_file(context, -1, INT64_MIN, FStartTime, FStartTime, 0) >= 0;
-    }
-    if (!video || at == FStartTime || back >= kLongestStepBack || keyFrameBy(*video, timestamp)) return true;
-  }
-}
-
-// Reads packets into FReadAhead up to the first key frame of the video stream that carries a
-// time; true when it starts at or before timestamp (microseconds, as the container counts),
-// false when a picture after timestamp comes first. Key frames without a time (a program stream
-// stamps only the pictures a packet header falls on) leave it open; so do inputs without times.
-bool TFFPushSource::keyFrameBy(const AVStream& video, int64_t timestamp) {
-  bool untimedKey = false;
-  for (int n = 0; n < kReadAheadLimit; ++n) {
-    media::TPacketPtr packet = media::MakePacket();
-    const int read = av_read_frame(FInput.Context.get(), packet.get());
-    if (read == AVERROR(EAGAIN)) return true;  // a live input: what comes is what there is
-    if (read < 0) return untimedKey;           // ended before a key frame with a time
-    const bool ours = packet->stream_index == video.index;
-    const bool key = ours && startsKeyFrame(*packet, video.codecpar->codec_id);
-    const int64_t pts = packet->pts;
-    FReadAhead.push_back(std::move(packet));
-    if (!ours) continue;
-    if (pts == AV_NOPTS_VALUE) {
-      untimedKey = untimedKey || key;
-      continue;
-    }
-    if (av_rescale_q(pts, video.time_base, AV_TIME_BASE_Q) > timestamp) return false;
-    if (key) return true;
-  }
-  return true;
 }
 
 void TFFPushSource::reportDecoderError(const std::string& text) {

@@ -6,7 +6,6 @@
 // set number of times and seeks on request of the graph (ChangeStart).
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -104,8 +103,6 @@ class TFFPushSource final : public TBCSourceSeeking, public IAVConfig {
   bool decodeNextPacket();  // false: the input has nothing for now
   void endOfPass();
   void performSeek(bool requested);
-  bool seekToKeyFrameBefore(int64_t timestamp);
-  bool keyFrameBy(const AVStream& video, int64_t timestamp);
   void decodeVideo(const AVPacket* packet, double passOffset);
   void receiveVideoFrames(double passOffset);
   void drainVideoGraph(double passOffset);
@@ -122,7 +119,6 @@ class TFFPushSource final : public TBCSourceSeeking, public IAVConfig {
   // Guarded by FDecodeLock: one packet's reading and decoding, stream switches, the filter text.
   std::mutex FDecodeLock;
   media::TOpenedInput FInput;
-  std::deque<media::TPacketPtr> FReadAhead;  // read while a seek looked for its key frame; decoded first
   std::vector<int> FVideoList, FAudioList, FSubtitleList;  // the library's stream indexes
   std::atomic<int32_t> FVideoChoice = -1, FAudioChoice = -1, FSubtitleChoice = -1;
   media::TCodecContextPtr FVideoDecoder, FAudioDecoder, FSubtitleDecoder;
