@@ -335,8 +335,9 @@ std::unique_ptr<tasks::TConversionSettings> TFormNewConversion::GetConversionSet
   settings->TargetFile = text(*edtSavePath);
   settings->Profile = CurrentProfile().Description;
   settings->CategoryId = FCategoryEdit->CategoryId();
-  tasks::ApplyTimeRange(*FOptions, FramePreview->SelStart(), FramePreview->SelEnd());
+  // The range goes into the settings' copy, so the composed options stay as the profile left them.
   settings->ConvertOptions.Assign(*FOptions);
+  tasks::ApplyTimeRange(settings->ConvertOptions, FramePreview->SelStart(), FramePreview->SelEnd());
   // The source last: on the "Dvd" tab it is a new title stream, which nothing may fail after.
   if (onDvdTab()) {
     const media::TDvdTitle& title = tsDvd->SelectedTitle();

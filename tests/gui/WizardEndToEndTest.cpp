@@ -120,14 +120,15 @@ class WizardEndToEnd : public DesktopTest {
     ASSERT_EQ(w.FilterPage->FilterCount(), 1);
     clickWhenReady(w.btnFinish);
   }
-  // As the user marks it: the preview is moved to a time and the button pressed.
+  // As the user marks it: the slider is dragged to a time (which seeks the preview) and the
+  // button pressed.
   static void markInPreview(gui::TFormNewConversion& w, int startSeconds, int endSeconds) {
     gui::TFramePreview& preview = *w.FramePreview;
-    ASSERT_TRUE(preview.actSetStart && preview.actSetEnd) << "the preview panel has no start and end buttons";
-    preview.FilterGraph().Seek(startSeconds * kSecond);
+    ASSERT_TRUE(PumpUntil([&] { return preview.actSetStart->isEnabled(); }));
+    preview.tbTime->setValue(startSeconds);
     Pump();
     preview.actSetStart->trigger();
-    preview.FilterGraph().Seek(endSeconds * kSecond);
+    preview.tbTime->setValue(endSeconds);
     Pump();
     preview.actSetEnd->trigger();
     ASSERT_EQ(preview.SelStart(), startSeconds);
@@ -202,7 +203,7 @@ TEST_F(WizardWithPreview, TheRangeMarkedInThePreviewBecomesStartAndRecordingTime
     EXPECT_EQ(settings->ConvertOptions.StartTime, 0);
     EXPECT_EQ(settings->ConvertOptions.RecordingTime, INT64_MAX);
     // Marked from 2 s to 6 s, flipped.
-    w.SetSourceFile(longClip());  // the settings above stopped the preview: open it again
+    w.UpdatePreview();  // the settings above stopped the preview: open it again
     markInPreview(w, 2, 6);
     flipAndFinish(w);
   });
