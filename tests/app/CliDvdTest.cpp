@@ -64,3 +64,17 @@ TEST_F(CliDvdTest, ConvertsAChapterRangeAndRunsAStoredTaskAgain) {
   EXPECT_NE(cli("convert --profile 'Flash Video' --dvd '" + source + "' --title 9", &out), 0);
   EXPECT_NE(out.find("Title 9 is not on"), std::string::npos) << out;
 }
+
+// A program stream has no index: a start time lands between key frames, and the pictures up to
+// the next key frame used to be lost. From 2 s into chapter 2 (6 s of the title) for 4 s.
+TEST_F(CliDvdTest, AStartTimeInAChapterRangeKeepsEveryPictureFromTheStart) {
+  const auto& dvd = test::DvdFixture();
+  std::string out;
+  const std::string target = root.Path() + "/part.mkv";
+  ASSERT_EQ(cli("convert --profile 'Matroska Video' --dvd '" + dvd.Folder +
+                    "' --title 1 --chapters 2-3 --start 2 --end 6 -o '" + target + "'",
+                &out),
+            0)
+      << out;
+  EXPECT_DOUBLE_EQ(duration(target), 4.0) << out;
+}
