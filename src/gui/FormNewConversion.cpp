@@ -126,6 +126,8 @@ TFormNewConversion::TFormNewConversion(profiles::TAVProfileList& profiles, QWidg
   connect(tabSource, &QTabWidget::currentChanged, this, [this] { Guarded([this] { sourceChange(); }); });
   tsDvd->OnScanStart = [this] { FramePreview->Close(); };
   tsDvd->OnTitleChange = [this] { sourceChange(); };
+  // Another part of the same title: the preview plays it; the target's name does not depend on it.
+  tsDvd->OnPartChange = [this] { UpdatePreview(); };
 
   connect(btnNext, &QPushButton::clicked, this, [this] { showPage(pgFilter); });
   connect(btnBack, &QPushButton::clicked, this, [this] { showPage(pgSettings); });

@@ -66,6 +66,7 @@ void fillNumbers(QComboBox& box, int count) {
   const QSignalBlocker blocker(box);
   box.clear();
   for (int i = 1; i <= count; ++i) box.addItem(QString::number(i));
+  box.setEnabled(count > 0);
 }
 
 int32_t shownNumber(const QComboBox& box, int32_t fallback) {
@@ -96,8 +97,8 @@ TWizardDvdTab::TWizardDvdTab(QWidget* parent) : QWidget(parent), DvdSourceDialog
   connect(openImage, &QAction::triggered, this, [this] { Guarded([this] { openSourceFromDialog(true); }); });
 
   cbbTitle = numberBox("cbbTitle", true);
-  // The choice of angle and chapters is shown, not offered: a title converts from its first
-  // chapter through its last in the first angle.
+  // Offered once a title fills them: a title converts from its first chapter through its last in
+  // its first angle unless the user picks another part.
   cbbAngle = numberBox("cbbAngle", false);
   cbbChapter = numberBox("cbbChapter", false);
   cbbThrough = numberBox("cbbThrough", false);
@@ -125,6 +126,9 @@ TWizardDvdTab::TWizardDvdTab(QWidget* parent) : QWidget(parent), DvdSourceDialog
   FCbbDvd->setCurrentIndex(-1);  // nothing scanned yet
   connect(FCbbDvd, &QComboBox::activated, this, [this](int index) { Guarded([this, index] { ScanDvd(index); }); });
   connect(cbbTitle, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { titleChange(); }); });
+  connect(cbbAngle, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { partChange(nullptr); }); });
+  connect(cbbChapter, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { partChange(cbbChapter); }); });
+  connect(cbbThrough, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { partChange(cbbThrough); }); });
 }
 
 TWizardDvdTab::~TWizardDvdTab() = default;
@@ -220,6 +224,17 @@ void TWizardDvdTab::titleChange() {
   fillNumbers(*cbbThrough, chapters);
   cbbThrough->setCurrentIndex(chapters - 1);
   if (OnTitleChange) OnTitleChange();
+}
+
+// The range stays in order: the chapter box the user did not touch follows the one they did.
+void TWizardDvdTab::partChange(QComboBox* changed) {
+  if (FScanning || !HasTitle()) return;
+  if (changed && cbbChapter->currentIndex() > cbbThrough->currentIndex()) {
+    QComboBox* other = changed == cbbChapter ? cbbThrough : cbbChapter;
+    const QSignalBlocker blocker(other);
+    other->setCurrentIndex(changed->currentIndex());
+  }
+  if (OnPartChange) OnPartChange();
 }
 
 }  // namespace vc::gui

@@ -46,6 +46,8 @@ class TWizardDvdTab final : public QWidget {
   std::function<void()> OnScanStart;
   // A title was selected and its boxes filled.
   std::function<void()> OnTitleChange;
+  // The user picked another angle or chapter range of the selected title.
+  std::function<void()> OnPartChange;
 
   QComboBox* FCbbDvd = nullptr;  // the drive list
   QToolButton* btnOpenDvd = nullptr;
@@ -58,6 +60,7 @@ class TWizardDvdTab final : public QWidget {
   void addSource(const media::TDvdSource& source);
   void openSourceFromDialog(bool isoImage);
   void titleChange();
+  void partChange(QComboBox* changed);  // changed: the chapter box the user set, or null
   void setDriveSelection(int index);
 
   std::vector<media::TDvdSource> FSources;  // one per entry of the drive list

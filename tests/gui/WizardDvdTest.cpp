@@ -5,6 +5,8 @@
 #include <QTabWidget>
 
 #include "WizardTestSupport.h"
+#include "gui/FramePreview.h"
+#include "preview/AVPlayer.h"
 #include "base/Errors.h"
 #include "media/InputOpener.h"
 #include "media/MediaLibrary.h"
@@ -82,6 +84,30 @@ TEST_F(WizardDvd, ATitleOfADiscProposesItsVolumeAndTitleNumberWithTheProfileExte
   const int32_t number = StreamNumber(settings->SourceFile);
   EXPECT_TRUE(media::StreamTable().IsLive(number));
   media::StreamTable().Discard(number);
+}
+
+// The part of a title is the user's to choose; the range never runs backwards, and the preview
+// plays the part chosen.
+TEST_F(WizardDvd, AChapterRangeChosenStaysInOrderAndThePreviewPlaysIt) {
+  OpenDvd(DvdFixture().Folder);
+  gui::TWizardDvdTab& tab = *W().tsDvd;
+  ASSERT_EQ(tab.cbbChapter->count(), 3);
+  EXPECT_TRUE(tab.cbbAngle->isEnabled() && tab.cbbChapter->isEnabled() && tab.cbbThrough->isEnabled());
+  const std::string firstUrl = W().FramePreview->Player().FileName();
+
+  tab.cbbThrough->setCurrentIndex(0);  // through 1: the chapter follows it down
+  EXPECT_EQ(tab.cbbChapter->currentText(), "1");
+  tab.cbbChapter->setCurrentIndex(1);  // chapter 2: "through" follows it up
+  EXPECT_EQ(tab.cbbThrough->currentText(), "2");
+  EXPECT_NE(W().FramePreview->Player().FileName(), firstUrl);
+
+  Click(W().btnFinish);
+  auto settings = W().TakeResult();
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->DvdChapter, 2);
+  EXPECT_EQ(settings->DvdThrough, 2);
+  FForm.reset();
+  media::StreamTable().Discard(StreamNumber(settings->SourceFile));
 }
 
 TEST_F(WizardDvd, AnImageIsNamedByItsLabelAndTheTargetFollowsTheTab) {
