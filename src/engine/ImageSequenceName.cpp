@@ -49,4 +49,16 @@ std::string ImageSequencePattern(const std::string& fileName) {
   return escapePercent(parts.Head) + number + escapePercent(parts.Tail);
 }
 
+std::string FirstWrittenFile(const std::string& fileName, const std::string& outputFormat) {
+  const AVOutputFormat* muxer =
+      av_guess_format(outputFormat.empty() ? nullptr : outputFormat.c_str(), fileName.c_str(), nullptr);
+  if (!muxer || !WritesFilePerPicture(muxer)) return fileName;
+  // The image muxer numbers its files from 1.
+  std::string first(fileName.size() + 32, '\0');
+  if (av_get_frame_filename(first.data(), static_cast<int>(first.size()), ImageSequencePattern(fileName).c_str(), 1) < 0)
+    return fileName;
+  first.resize(std::strlen(first.c_str()));
+  return first;
+}
+
 }  // namespace vc::engine

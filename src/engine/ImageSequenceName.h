@@ -19,4 +19,9 @@ std::string ImageSequencePattern(const std::string& fileName);
 // says so by its flags).
 bool WritesFilePerPicture(const AVOutputFormat* muxer);
 
+// The file a conversion to fileName writes: fileName itself, or for a muxer that writes a file
+// per picture, the first picture's file ("clip.bmp" writes "clip1.bmp"). outputFormat is the
+// muxer's short name the options force, empty when the name decides.
+std::string FirstWrittenFile(const std::string& fileName, const std::string& outputFormat);
+
 }  // namespace vc::engine

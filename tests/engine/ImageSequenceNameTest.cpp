@@ -29,5 +29,22 @@ TEST(ImageSequenceName, OnlyTheImageMuxerWritesAFilePerPicture) {
   EXPECT_FALSE(WritesFilePerPicture(nullptr));
 }
 
+TEST(ImageSequenceName, TheFileWrittenFirstIsWhatTheUserIsTold) {
+  const struct {
+    const char* Name;
+    const char* Format;
+    const char* First;
+  } cases[] = {
+      {"/out/clip.bmp", "", "/out/clip1.bmp"},
+      {"/out/clip1.jpg", "", "/out/clip1.jpg"},
+      {"/out/shot007.png", "", "/out/shot001.png"},  // the muxer counts from 1
+      {"/out/50%/off.png", "", "/out/50%/off1.png"},
+      {"/out/clip.avi", "", "/out/clip.avi"},
+      {"/out/clip1.gif", "", "/out/clip1.gif"},  // one animated file
+      {"/out/clip.dat", "image2", "/out/clip1.dat"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FirstWrittenFile(c.Name, c.Format), c.First) << c.Name;
+}
+
 }  // namespace
 }  // namespace vc::engine

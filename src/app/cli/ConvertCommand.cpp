@@ -10,6 +10,7 @@
 #include "app/cli/RunConversion.h"
 #include "base/AppPaths.h"
 #include "base/Format.h"
+#include "engine/ImageSequenceName.h"
 #include "media/DvdSources.h"
 #include "profiles/AVProfileList.h"
 #include "tasks/AVConfiguration.h"
@@ -265,11 +266,12 @@ int cmdConvert(const TArgs& args) {
   tasks::ApplyTimeRange(options, request.Start, request.End);
 
   const std::string target = settings->TargetFile;
+  const std::string written = engine::FirstWrittenFile(target, options.OutputFormat);
   std::printf("Converting %s to %s with \"%s\"\n", settings->SourceFile.c_str(), target.c_str(),
               settings->Profile.c_str());
   std::fflush(stdout);
   const int status = queue ? queue->Convert(std::move(settings)) : RunConversion(*settings);
-  if (status == 0) std::printf("Written %s\n", target.c_str());
+  if (status == 0) std::printf("Written %s\n", written.c_str());
   return status;
 }
 
