@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -65,15 +64,15 @@ void TFFPushSource::decoderThread() {
         continue;
       }
       if (FEndOfInput) {
-        std::this_thread::sleep_for(kEndOfInputPoll);
+        idleWait(kEndOfInputPoll);
         continue;
       }
       if (!FVideoPin->IsConnected() && !FAudioPin->IsConnected()) {
-        std::this_thread::sleep_for(kIdlePoll);
+        idleWait(kIdlePoll);
         continue;
       }
       if (queuesFull()) {
-        std::this_thread::sleep_for(kIdlePoll);
+        idleWait(kIdlePoll);
         continue;
       }
       bool read = true;
@@ -81,18 +80,20 @@ void TFFPushSource::decoderThread() {
         std::lock_guard decode(FDecodeLock);
         read = decodeNextPacket();
       }
-      if (!read) std::this_thread::sleep_for(kIdlePoll);
+      if (!read) idleWait(kIdlePoll);
     }
   } catch (const std::exception& e) {
     // The pins finish what is queued and end their streams; a seek no longer waits for us.
     FEndOfInput = true;
     FDecoderEnded = true;
+    wake();
     FVideoPin->Poke();
     FAudioPin->Poke();
     base::Prompts().ShowError(e.what());
     return;
   }
   FDecoderEnded = true;
+  wake();
 }
 
 bool TFFPushSource::queuesFull() {
@@ -193,6 +194,7 @@ void TFFPushSource::performSeek(bool requested) {
   FAudioPin->SetDiscontinuity();
   FEndOfInput = false;
   FSeekRequest = false;
+  wake();
 }
 
 void TFFPushSource::reportDecoderError(const std::string& text) {

@@ -13,7 +13,6 @@ extern "C" {
 namespace vc::preview {
 
 namespace {
-constexpr auto kSeekPoll = std::chrono::milliseconds(10);
 }  // namespace
 
 TFFPushSource::TFFPushSource(std::string name)
@@ -32,6 +31,7 @@ TFFPushSource::~TFFPushSource() {
       std::lock_guard lock(SeekingLock());
       FTerminate = true;
     }
+    wake();
     FDecoderThread.join();
   }
   FVideoPin->Disconnect();
@@ -324,7 +324,11 @@ TResult TFFPushSource::ChangeStart() {
     FRestartPending = true;
     FSeekRequest = true;
   }
-  while (FSeekRequest && !FDecoderEnded) std::this_thread::sleep_for(kSeekPoll);
+  wake();
+  {
+    std::unique_lock lock(FWakeLock);
+    FWake.wait(lock, [&] { return !FSeekRequest || FDecoderEnded; });
+  }
   for (TBCPushPin* pin : {static_cast<TBCPushPin*>(FVideoPin.get()), static_cast<TBCPushPin*>(FAudioPin.get())}) {
     if (!pin->ThreadExists()) continue;
     pin->DeliverBeginFlush();
@@ -336,6 +340,18 @@ TResult TFFPushSource::ChangeStart() {
   FVideoPin->Poke();
   FAudioPin->Poke();
   return FDecoderEnded ? TResult::E_FAIL : TResult::S_OK;
+}
+
+// The flag is changed before the lock is taken here, so a waiter either sees it when it checks or
+// is already waiting when the notification comes.
+void TFFPushSource::wake() {
+  { std::lock_guard lock(FWakeLock); }
+  FWake.notify_all();
+}
+
+void TFFPushSource::idleWait(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(FWakeLock);
+  FWake.wait_for(lock, timeout, [&] { return FSeekRequest || FTerminate; });
 }
 
 }  // namespace vc::preview

@@ -5,6 +5,8 @@
 // subtitles, queued with their times for the video pin and the audio pin. It plays the input a
 // set number of times and seeks on request of the graph (ChangeStart).
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -151,6 +153,12 @@ class TFFPushSource final : public TBCSourceSeeking, public IAVConfig {
   std::atomic<bool> FRestartPending = false;
   std::atomic<bool> FEndOfInput = false;
   std::atomic<bool> FDecoderEnded = false;
+  // Changes of the flags above that someone waits for: a seek or the end asked of the decoder
+  // thread while it idles, a seek done or the thread ended for the caller of ChangeStart.
+  std::mutex FWakeLock;
+  std::condition_variable FWake;
+  void wake();
+  void idleWait(std::chrono::milliseconds timeout);  // on the decoder thread; ends early for a seek or the end
   std::string FFileName;
   TMediaType FMediaType;
   std::thread FDecoderThread;
