@@ -95,9 +95,10 @@ TEST(ConvertingTaskTest, HistoryCaptionsReadTheStoredSettingsAndTheFileNow) {
 
 TEST(ConvertingTaskTest, LogHoldsTheLast51TrimmedLinesAndShowsThemOnTheUiThread) {
   test::TUiThread ui;
-  TConvertingTask task(test::ClipSettings("/a.mkv", "/b.avi", 0), nullptr);
+  // The views outlive the task, as the desktop's do: the task leaves them when it goes.
   test::TMemoryInfoView info;
   test::TMemoryLogList log;
+  TConvertingTask task(test::ClipSettings("/a.mkv", "/b.avi", 0), nullptr);
   task.SetLog({"stored line"});
   task.LoadTaskInfo(info, log);
   ASSERT_EQ(info.Columns.size(), 3u);

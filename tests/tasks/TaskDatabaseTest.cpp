@@ -86,12 +86,13 @@ TEST(TaskDatabaseTest, FinishedTaskWithoutItsCategoryIsFiledUnderTheRoot) {
 
 TEST(TaskDatabaseTest, ClearedLogIsStoredAsNullAndLoadsEmpty) {
   test::TTaskDbFixture db;
+  // The views outlive the task, as the desktop's do: the task leaves them when it goes.
+  test::TMemoryLogList log;
+  test::TMemoryInfoView info;
   auto task = standaloneTask(1);
   task->SetLog({"a", "b"});
   TPersistentManager::NewDbTask(*task);
   TPersistentManager::FinishDbTask(*task);
-  test::TMemoryLogList log;
-  test::TMemoryInfoView info;
   task->LoadTaskInfo(info, log);
   EXPECT_EQ(log.Lines, (std::vector<std::string>{"a", "b"}));
 
