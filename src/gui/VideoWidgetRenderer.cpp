@@ -41,6 +41,7 @@ void TVideoWidgetRenderer::OnMediaType(const preview::TMediaType& type) {
   FWidth = info->Header.Width;
   FHeight = std::abs(info->Header.Height);  // the source holds rows top first whatever the sign
   FStride = std::abs(preview::BitmapRowBytes(info->Header));
+  FShape = info->PictAspectX > 0 && info->PictAspectY > 0 ? QSize(info->PictAspectX, info->PictAspectY) : QSize();
 }
 
 void TVideoWidgetRenderer::RenderSample(const preview::TMediaSample& sample, int64_t) { present(sample); }
@@ -49,18 +50,20 @@ void TVideoWidgetRenderer::OnReceiveFirstSample(const preview::TMediaSample& sam
 
 void TVideoWidgetRenderer::present(const preview::TMediaSample& sample) {
   int width, height, stride;
+  QSize shape;
   {
     std::lock_guard lock(FLock);
     if (!FWindow) return;
     width = FWidth;
     height = FHeight;
     stride = FStride;
+    shape = FShape;
   }
   // The copy is made without the lock, so SetWindow never waits for it.
   QImage picture = pictureOf(sample, width, height, stride);
   if (picture.isNull()) return;
   std::lock_guard lock(FLock);
-  if (FWindow) FWindow->PostPicture(std::move(picture));
+  if (FWindow) FWindow->PostPicture(std::move(picture), shape);
 }
 
 }  // namespace vc::gui

@@ -33,6 +33,7 @@ class TVideoWidgetRenderer final : public preview::TBaseRenderer {
   int FWidth = 0;   // pixels
   int FHeight = 0;  // rows
   int FStride = 0;  // bytes per row of the samples
+  QSize FShape;     // the display shape of the pictures (empty: their own size)
 };
 
 }  // namespace vc::gui

@@ -13,9 +13,10 @@ TVideoWindow::TVideoWindow(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void TVideoWindow::PostPicture(QImage picture) {
+void TVideoWindow::PostPicture(QImage picture, QSize shape) {
   std::lock_guard lock(FLock);
   FPosted = std::move(picture);
+  FPostedShape = shape;
   if (FTakePending) return;
   FTakePending = true;
   QMetaObject::invokeMethod(this, &TVideoWindow::takePosted, Qt::QueuedConnection);
@@ -27,6 +28,7 @@ void TVideoWindow::takePosted() {
     FTakePending = false;
     if (FPosted.isNull()) return;
     FPicture = std::move(FPosted);
+    FShape = FPostedShape;
     FPosted = QImage();
   }
   update();
@@ -54,7 +56,7 @@ void TVideoWindow::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::black);
     if (FPicture.isNull()) return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(PictureRect(FPicture.size(), rect()), FPicture);
+    painter.drawImage(PictureRect(FShape.isEmpty() ? FPicture.size() : FShape, rect()), FPicture);
   });
 }
 

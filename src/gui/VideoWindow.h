@@ -13,8 +13,10 @@ class TVideoWindow final : public QWidget {
  public:
   explicit TVideoWindow(QWidget* parent = nullptr);
 
-  // Any thread: replaces the picture waiting to be shown and schedules one repaint.
-  void PostPicture(QImage picture);
+  // Any thread: replaces the picture waiting to be shown and schedules one repaint. shape: the
+  // display shape of a picture whose pixels are not square (a 720x576 16:9 DVD picture is 16x9);
+  // empty for square pixels.
+  void PostPicture(QImage picture, QSize shape = {});
   // UI thread: shows black again (no picture).
   void Clear();
   // UI thread: the picture shown now (null while black).
@@ -30,9 +32,11 @@ class TVideoWindow final : public QWidget {
   void takePosted();
 
   QImage FPicture;  // UI thread only
+  QSize FShape;     // UI thread only: FPicture's display shape, empty for its own size
 
-  std::mutex FLock;  // guards the two below
+  std::mutex FLock;  // guards the three below
   QImage FPosted;
+  QSize FPostedShape;
   bool FTakePending = false;
 };
 

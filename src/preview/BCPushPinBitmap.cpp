@@ -55,6 +55,7 @@ TResult TBCPushPinBitmap::GetMediaType(int position, TMediaType* type) {
   info.Header.Compression = BI_RGB;
   info.Header.SizeImage = static_cast<uint32_t>(BitmapSize(info.Header));
   info.Header.ClrImportant = 0;
+  FSource.GetPictureAspect(info.PictAspectX, info.PictAspectY);
   *type = TMediaType{};
   type->Major = TMajorType::Video;
   type->Sub = BitmapSubtype(info.Header);

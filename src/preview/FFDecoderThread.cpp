@@ -230,7 +230,7 @@ void TFFPushSource::receiveVideoFrames(double passOffset) {
     const bool fits = input.Width == frame->width && input.Height == frame->height && input.Format == frame->format &&
                       (input.Deinterlace || !bottomFirst);
     if (!fits || !FVideoGraph.Built()) {
-      const int32_t oldWidth = FVideoWidth, oldHeight = FVideoHeight;
+      const int32_t oldWidth = FVideoWidth, oldHeight = FVideoHeight, oldAspectX = FPictAspectX;
       FPictureInput.Width = frame->width;
       FPictureInput.Height = frame->height;
       FPictureInput.Format = static_cast<AVPixelFormat>(frame->format);
@@ -243,7 +243,8 @@ void TFFPushSource::receiveVideoFrames(double passOffset) {
           reportDecoderError(e.what());
         }
       }
-      if ((FVideoWidth != oldWidth || FVideoHeight != oldHeight) && FVideoPin->IsConnected()) {
+      const bool reshaped = FVideoWidth != oldWidth || FVideoHeight != oldHeight || FPictAspectX != oldAspectX;
+      if (reshaped && FVideoPin->IsConnected()) {
         FVideoPin->Clear();
         FVideoPin->Renegotiate(videoMediaType());
       }

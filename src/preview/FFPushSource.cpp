@@ -205,6 +205,12 @@ void TFFPushSource::buildVideoGraph() {
   FVideoGraph.Build(FPictureInput, FVideoFilters, FScalerFlags);
   FVideoWidth = FVideoGraph.OutputWidth();
   FVideoHeight = FVideoGraph.OutputHeight();
+  const AVRational sar = FVideoGraph.OutputSampleAspect();
+  int x = 0, y = 0;
+  if (sar.num > 0 && sar.den > 0 && sar.num != sar.den)
+    av_reduce(&x, &y, int64_t{FVideoWidth} * sar.num, int64_t{FVideoHeight} * sar.den, INT32_MAX);
+  FPictAspectX = x;
+  FPictAspectY = y;
 }
 
 TMediaType TFFPushSource::videoMediaType() {

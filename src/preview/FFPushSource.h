@@ -63,6 +63,11 @@ class TFFPushSource final : public TBCSourceSeeking, public IAVConfig {
   int32_t GetSubtitleStreamCount() override;
   int32_t GetVideoWidth() override;
   int32_t GetVideoHeight() override;
+  // The display shape of the pictures the sink gives (0 and 0 for square pixels).
+  void GetPictureAspect(int32_t& x, int32_t& y) const {
+    x = FPictAspectX;
+    y = FPictAspectY;
+  }
   void SetAudioIndex(int32_t index) override;
   void SetVideoIndex(int32_t index) override;
   void SetSubtitleIndex(int32_t index) override;
@@ -143,6 +148,7 @@ class TFFPushSource final : public TBCSourceSeeking, public IAVConfig {
   std::string FLastDecoderError;  // shown once, not for every picture
 
   std::atomic<int32_t> FVideoWidth = 0, FVideoHeight = 0;  // at the sink of the graph, else the decoder's
+  std::atomic<int32_t> FPictAspectX = 0, FPictAspectY = 0;  // display shape at the sink; 0: square pixels
 
   std::mutex FEventLock;
   TFFOnBufferEvent FOnBuffer;

@@ -40,6 +40,9 @@ struct TVideoInfoHeader {
   uint32_t BitErrorRate = 0;
   int64_t AvgTimePerFrame = 0;    // 100-ns units
   TBitmapInfoHeader Header;
+  // The shape the picture is shown in, as the width and height of its display. Pixels that are
+  // not square (most DVD titles) make it differ from the bitmap's size; 0 and 0: the bitmap's own.
+  int32_t PictAspectX = 0, PictAspectY = 0;
   bool operator==(const TVideoInfoHeader&) const = default;
 };
 

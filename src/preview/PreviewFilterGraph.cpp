@@ -114,6 +114,9 @@ bool TPreviewFilterGraph::Pull(AVFrame* frame) {
 }
 
 int TPreviewFilterGraph::OutputWidth() const { return FSink ? av_buffersink_get_w(FSink) : 0; }
+AVRational TPreviewFilterGraph::OutputSampleAspect() const {
+  return FSink ? av_buffersink_get_sample_aspect_ratio(FSink) : AVRational{0, 1};
+}
 int TPreviewFilterGraph::OutputHeight() const { return FSink ? av_buffersink_get_h(FSink) : 0; }
 AVRational TPreviewFilterGraph::OutputTimeBase() const {
   return FSink ? av_buffersink_get_time_base(FSink) : FInput.TimeBase;

@@ -44,6 +44,7 @@ class TPreviewFilterGraph final {
 
   int OutputWidth() const;
   int OutputHeight() const;
+  AVRational OutputSampleAspect() const;  // 0/1 when unknown
   AVRational OutputTimeBase() const;
   std::vector<std::string> FilterNames() const;
 

@@ -291,6 +291,26 @@ TEST_F(PreviewPanel, TheVideoWindowKeepsTheAspectRatioWithBlackBars) {
   EXPECT_TRUE(isBlack(shot.pixel(100, 290)));
 }
 
+// Pixels wider than tall, as on anamorphic DVD titles: the picture is shown in its display shape,
+// not its bitmap's. A 160x120 red picture with 2:1 pixels shows as 320x120.
+TEST_F(PreviewPanel, PicturesWithWidePixelsAreShownInTheirDisplayShape) {
+  const std::string clip = Env.File("wide-pixels.mkv");
+  ASSERT_EQ(RunCommand("ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i color=c=red:size=160x120:rate=25 "
+                       "-t 1 -vf setsar=2 -c:v mpeg4 '" + clip + "'"),
+            0);
+  ASSERT_TRUE(Frame->OpenFile(clip));
+  ASSERT_TRUE(PumpUntil([&] { return !Frame->VideoWindow->Picture().isNull(); }));
+  gui::TVideoWindow& window = *Frame->VideoWindow;
+  window.setFixedSize(320, 240);
+  Pump();
+  const QImage shot = window.grab().toImage();
+  EXPECT_TRUE(isBlack(shot.pixel(160, 30)));    // a bar above (rows 0 to 59)
+  EXPECT_TRUE(isBlack(shot.pixel(160, 210)));   // and one below
+  EXPECT_FALSE(isBlack(shot.pixel(160, 70)));   // the picture in rows 60 to 179
+  EXPECT_FALSE(isBlack(shot.pixel(3, 120)));    // reaching both sides
+  EXPECT_FALSE(isBlack(shot.pixel(316, 120)));
+}
+
 TEST(FrameVideoInfo, ShowsAndClearsTheProfileFacts) {
   EnsureApplication();
   gui::TFrameVideoInfo frame;
