@@ -201,6 +201,8 @@ void TAVConverter::ShowErrorBox(const std::string& text) {
 }
 
 void TAVConverter::doLog(int level, const std::string& line) {
+  // Codecs' own threads log too: the handler is given one line at a time.
+  std::lock_guard lock(FLogMutex);
   if (OnLog) OnLog(*this, level, line);
 }
 

@@ -124,6 +124,7 @@ class TAVConverter final : private IConversionHost, private media::IMediaLogSink
   std::atomic<bool> FDestroying{false};
   int64_t FLastProgressCall = 0;  // µs, monotonic; worker only
 
+  std::recursive_mutex FLogMutex;  // one OnLog call at a time (the worker and codec threads log)
   mutable std::mutex FTextMutex;  // guards the two texts below
   std::string FLastLogLine;
   std::string FErrorText;

@@ -11,6 +11,7 @@
 #include "engine/TwoPassLog.h"
 #include "engine/VideoPath.h"
 #include "media/AmrNbFrameEncoder.h"
+#include "media/MediaLog.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -223,6 +224,7 @@ void TConversion::openDecoders() {
       FMediaOptions.ApplyCodecOptions(decoder, AVMEDIA_TYPE_VIDEO, AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_DECODING_PARAM);
     if (in->codec_type == AVMEDIA_TYPE_AUDIO)
       FMediaOptions.ApplyCodecOptions(decoder, AVMEDIA_TYPE_AUDIO, AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_DECODING_PARAM);
+    media::RouteCodecLogToThisThread(decoder);
     if (avcodec_open2(decoder, codec, nullptr) < 0) throw EVelocastError("Error while opening codec for input stream ");
   }
 }
@@ -253,6 +255,7 @@ void TConversion::openEncoders() {
         encoder->height = decoder->height;
       }
     }
+    media::RouteCodecLogToThisThread(encoder);
     if (avcodec_open2(encoder, output->Codec, output->EncoderOptions.Address()) < 0)
       throw EVelocastError(
           "Error while opening codec for output stream - maybe incorrect parameters such as bit_rate, rate, width or height");

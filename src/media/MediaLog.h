@@ -1,9 +1,11 @@
 #pragma once
 // The media libraries have one process-wide log hook, while several conversions run at once.
-// The router hands each line to the sink registered for the thread that produced it; lines of
-// other threads are dropped. The registry is guarded: workers add and remove themselves while
+// The router hands each line to the sink registered for the thread that produced it, or to the
+// sink a codec context was marked with; other lines are dropped. The registry is guarded: workers add and remove themselves while
 // any thread may be logging.
 #include <string>
+
+struct AVCodecContext;
 
 namespace vc::media {
 
@@ -24,6 +26,12 @@ class TMediaLogThread final {
   TMediaLogThread(const TMediaLogThread&) = delete;
   TMediaLogThread& operator=(const TMediaLogThread&) = delete;
 };
+
+// A codec may log from threads of its own (frame threads, an encoder library's threads). This
+// marks context, before it is opened, so that those lines reach the calling thread's sink for as
+// long as that sink stays registered. The codec's threads end when the context is freed, which
+// must happen before the sink's thread unregisters.
+void RouteCodecLogToThisThread(AVCodecContext* context);
 
 // The library filters lines above its own level before our hook sees them; a sink that wants
 // more detail raises it (never lowers it, another sink may want it).

@@ -202,6 +202,36 @@ TEST_F(ConverterTest, TwoConvertersAtOnceEachGetOnlyTheirOwnLogLines) {
   }
 }
 
+// A decoder with frame threads decodes, and reports damage, on threads of its own: those lines
+// belong to the conversion that opened the decoder all the same.
+TEST_F(ConverterTest, LinesADecoderLogsFromItsOwnThreadsReachTheConversionsLog) {
+  const std::string clean = Dir.File("clean.h264");
+  ASSERT_EQ(RunCommand("ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=25 "
+                       "-t 2 -c:v libx264 -g 25 -bf 0 '" + clean + "'"),
+            0);
+  std::string bytes = ReadFile(clean);
+  ASSERT_GT(bytes.size(), 20000u);
+  for (size_t i = bytes.size() * 2 / 5, n = 0; n < 1500; ++i, ++n) bytes[i] = static_cast<char>((i * 7919) % 251);
+  const std::string damaged = Dir.File("damaged.h264");
+  WriteFile(damaged, bytes);
+
+  TAVConverter converter;
+  SetFiles(converter, damaged, Dir.File("out.avi"));
+  converter.ConvertOptions().ThreadCount = 2;
+  converter.SetLogLevel(32);  // the decoder reports concealed damage as information
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  converter.OnLog = [&](TAVConverter&, int, const std::string& line) {
+    std::lock_guard lock(mutex);
+    lines.push_back(line);
+  };
+  const TRunRecord run = RunToEnd(converter, Dispatcher);
+  EXPECT_EQ(run.Completed, 1);
+  int concealed = 0;
+  for (const std::string& line : lines) concealed += line.find("concealing") != std::string::npos;
+  EXPECT_GT(concealed, 0);
+}
+
 TEST(ProgressTest, PercentFollowsTheConvertedRange) {
   struct TCase {
     int64_t Start;      // µs
