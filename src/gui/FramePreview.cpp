@@ -192,10 +192,18 @@ int TFramePreview::SelStart() const { return FImpl->TrackBar->SelStart(); }
 int TFramePreview::SelEnd() const { return FImpl->TrackBar->SelEnd(); }
 
 void TFramePreview::SetSelection(int startSeconds, int endSeconds) {
-  FImpl->TrackBar->SetSelStart(startSeconds);
-  FImpl->TrackBar->SetSelEnd(endSeconds);
-  lblStart->setText(markCaption("Start", startSeconds));
-  lblEnd->setText(markCaption("End", endSeconds));
+  markStart(startSeconds);
+  markEnd(endSeconds);
+}
+
+void TFramePreview::markStart(int position) {
+  FImpl->TrackBar->SetSelStart(position);
+  lblStart->setText(markCaption("Start", position));
+}
+
+void TFramePreview::markEnd(int position) {
+  FImpl->TrackBar->SetSelEnd(position);
+  lblEnd->setText(markCaption("End", position));
 }
 
 // A new source starts unmarked: the captions say so again.
@@ -231,15 +239,9 @@ void TFramePreview::actPlayExecute() {
   UpdateActions();
 }
 
-void TFramePreview::actSetStartExecute() {
-  FImpl->TrackBar->SetSelStart(tbTime->value());
-  lblStart->setText(markCaption("Start", tbTime->value()));
-}
+void TFramePreview::actSetStartExecute() { markStart(tbTime->value()); }
 
-void TFramePreview::actSetEndExecute() {
-  FImpl->TrackBar->SetSelEnd(tbTime->value());
-  lblEnd->setText(markCaption("End", tbTime->value()));
-}
+void TFramePreview::actSetEndExecute() { markEnd(tbTime->value()); }
 
 // Follows the graph: the slider to the position, the status panel to position and duration.
 void TFramePreview::tbTimeTimer() {

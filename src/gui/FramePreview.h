@@ -71,6 +71,8 @@ class TFramePreview final : public QWidget {
   void actPlayExecute();
   void actSetStartExecute();
   void actSetEndExecute();
+  void markStart(int position);  // slider position (s): the selection start and its caption
+  void markEnd(int position);
   void tbTimeTimer();
   void tbTimeChange(int value);
   void resetMarks();
