@@ -75,6 +75,7 @@ bool InputHasDiscontinuities(const TOpenedInput& input) {
 
 int OpenInput(TOpenedInput& input, const std::string& url, const TInputFormat& fmt, AVDictionary** options,
               const TInputPreparer& prepare) {
+  input.ReadAhead.clear();  // packets of an earlier input
   input.Own.reset();
   input.Context.reset();
   input.IO.reset();
