@@ -9,6 +9,7 @@
 #include "base/Prompts.h"
 #include "engine/Conversion.h"
 #include "engine/Progress.h"
+#include "media/StreamProtocol.h"
 
 extern "C" {
 #include <libavutil/time.h>
@@ -141,6 +142,9 @@ void TAVConverter::execute() {
     } catch (...) {
       // Releasing must not keep the run from ending.
     }
+    // The stream objects of "stream:" inputs are this run's: those it never opened (it failed
+    // first) would otherwise live on unused.
+    for (const std::string& input : FInputFiles.Lines()) media::DiscardUnopenedStream(input);
     setState(TConverterState::Idle);
     doComplete();
   }

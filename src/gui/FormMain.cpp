@@ -20,6 +20,7 @@
 #include "gui/NewConversionWizard.h"
 #include "gui/ProductInfo.h"
 #include "gui/dmGlobal.h"
+#include "media/StreamProtocol.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/AVTask.h"
 #include "tasks/ConversionSettings.h"
@@ -196,16 +197,10 @@ bool TFormMain::QueueBusy() const {
 void TFormMain::NewConversion(const std::string& sourceFile) {
   std::unique_ptr<tasks::TConversionSettings> settings = ShowNewConversionWizard(this, FDm.ProfileList(), sourceFile);
   if (!settings) return;
-  // A DVD title stream waits for the conversion to open it; one that never starts gives it back.
-  const std::string dvdSource = settings->SourceType == tasks::TAVSourceType::stDvd ? settings->SourceFile : "";
-  tasks::TConvertingNode* queue = ConvertingNode();
-  try {
-    if (queue) queue->NewConversion(std::move(settings));
-  } catch (...) {
-    if (!dvdSource.empty()) ReleaseUnusedDvdStream(dvdSource);
-    throw;
-  }
-  if (!queue && !dvdSource.empty()) ReleaseUnusedDvdStream(dvdSource);
+  if (tasks::TConvertingNode* queue = ConvertingNode())
+    queue->NewConversion(std::move(settings));
+  else
+    media::DiscardUnopenedStream(settings->SourceFile);  // nothing will open a title stream
 }
 
 bool TFormMain::formCloseQuery() {

@@ -17,12 +17,8 @@ namespace vc::gui {
 
 // Shows the wizard modally over the given profiles, with sourceFile (may be empty) as its source.
 // The caller owns the settings; a DVD conversion's source names a title stream that waits for the
-// conversion to open it (ReleaseUnusedDvdStream gives it back when the conversion does not start).
+// conversion to open it (media::DiscardUnopenedStream gives it back when nothing will).
 std::unique_ptr<tasks::TConversionSettings> ShowNewConversionWizard(QWidget* parent, profiles::TAVProfileList& profiles,
                                                                     const std::string& sourceFile);
-
-// Destroys the title stream of a DVD conversion's source URL when no input has opened it: for
-// settings that were composed but never reached a conversion.
-void ReleaseUnusedDvdStream(const std::string& sourceUrl);
 
 }  // namespace vc::gui

@@ -114,6 +114,15 @@ int32_t ParseStreamUrl(const std::string& url) {
   return number;
 }
 
+void DiscardUnopenedStream(const std::string& url) {
+  if (url.rfind(kPrefix, 0) != 0) return;
+  try {
+    StreamTable().Discard(ParseStreamUrl(url));
+  } catch (const base::EVelocastError&) {
+    // "stream:" without a number names no object.
+  }
+}
+
 void RegisterStreamProtocol() { RegisterInputHandler(kPrefix, &openStreamUrl); }
 
 }  // namespace vc::media

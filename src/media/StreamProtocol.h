@@ -16,4 +16,8 @@ void RegisterStreamProtocol();
 // delimiter). Throws EVelocastError when the rest is not a 32-bit decimal integer.
 int32_t ParseStreamUrl(const std::string& url);
 
+// Destroys the stream object of a "stream:" URL that no input opened; nothing for any other URL,
+// or when an input owns the object. For whoever was handed the URL and is done with it unused.
+void DiscardUnopenedStream(const std::string& url);
+
 }  // namespace vc::media

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "media/StreamProtocol.h"
 #include "tasks/ConvertingTask.h"
 #include "tasks/PersistentManager.h"
 
@@ -52,6 +53,8 @@ TConvertingTask& TConvertingNode::NewConversion(std::unique_ptr<TConversionSetti
   try {
     task.Start();
   } catch (...) {
+    // A title stream the conversion was to open goes with the task that never ran.
+    media::DiscardUnopenedStream(task.Settings().SourceFile);
     task.DetachFromViews();
     TakeTask(task);
     throw;

@@ -10,6 +10,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/Progress.h"
+#include "media/StreamTable.h"
 
 using namespace vc;
 using namespace vc::test;
@@ -230,6 +231,32 @@ TEST_F(ConverterTest, LinesADecoderLogsFromItsOwnThreadsReachTheConversionsLog) 
   int concealed = 0;
   for (const std::string& line : lines) concealed += line.find("concealing") != std::string::npos;
   EXPECT_GT(concealed, 0);
+}
+
+// A run that fails before it opens a "stream:" input still leaves no stream object behind.
+TEST_F(ConverterTest, AStreamInputTheRunNeverOpenedIsDestroyedWhenTheRunEnds) {
+  struct TEmptyStream final : media::TStream {
+    bool* Destroyed;
+    explicit TEmptyStream(bool* destroyed) : Destroyed(destroyed) {}
+    ~TEmptyStream() override { *Destroyed = true; }
+    int32_t Read(void*, int32_t) override { return 0; }
+    int64_t Seek(int64_t, media::TSeekOrigin) override { return 0; }
+  };
+  bool destroyed = false;
+  const int32_t number = media::StreamTable().Add(std::make_unique<TEmptyStream>(&destroyed));
+  TAVConverter converter;
+  base::TStrings inputs;
+  inputs.Add(Dir.File("missing.mkv"));  // fails first
+  inputs.Add(media::StreamUrl(number));
+  converter.SetInputFiles(inputs);
+  base::TStrings outputs;
+  outputs.Add(Dir.File("out.avi"));
+  converter.SetOutputFiles(outputs);
+  const TRunRecord run = RunToEnd(converter, Dispatcher);
+  EXPECT_EQ(run.Completed, 1);
+  EXPECT_NE(converter.ErrorText(), "");
+  EXPECT_TRUE(destroyed);
+  EXPECT_FALSE(media::StreamTable().IsLive(number));
 }
 
 TEST(ProgressTest, PercentFollowsTheConvertedRange) {
