@@ -36,9 +36,10 @@ class DesktopTest : public ::testing::Test {
   tasks::TTaskTree& Tree() { return Form().FrameExplorer()->Tree(); }
   QTreeView& TaskView() { return *Form().FrameList()->vstTaskList; }
 
-  // A conversion of the clip to target (in the test folder), admitted to the queue.
-  tasks::TConvertingTask& Admit(const std::string& target, int categoryId = 0) {
-    return Form().ConvertingNode()->NewConversion(ClipSettings(GuiClip(), Env.File(target), categoryId));
+  // A conversion of source (the short clip unless given) to target in the test folder, admitted to
+  // the queue.
+  tasks::TConvertingTask& Admit(const std::string& target, int categoryId = 0, const std::string& source = GuiClip()) {
+    return Form().ConvertingNode()->NewConversion(ClipSettings(source, Env.File(target), categoryId));
   }
   // The user clicks the task's row: it alone is selected and focused.
   void Focus(const tasks::TNodeObject* task) {

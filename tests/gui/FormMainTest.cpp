@@ -153,7 +153,7 @@ TEST_F(DesktopTest, DeletingAMixedSelectionStopsTheRunningTaskAndDeletesTheStopp
   WriteFile(Env.File("old.avi"), "partial output");
   const int64_t oldId = insertEarlierRun(source, Env.File("old.avi"));
   Start();
-  tasks::TConvertingTask& running = Admit("running.avi");
+  tasks::TConvertingTask& running = Admit("running.avi", 0, GuiLongClip());  // still running at the deletion
   ASSERT_EQ(ListModel().rowCount(), 2);
   TaskView().selectAll();
   Form().UpdateActions();

@@ -85,23 +85,35 @@ std::string TGuiEnvironment::Query(const std::string& sql) const {
   return out;
 }
 
+std::string MakeGuiFixture(const std::string& name, const std::string& inputAndCodecs) {
+  const std::filesystem::path folder = std::filesystem::path(VELOCAST_FIXTURE_DIR) / "gui";
+  const std::filesystem::path file = folder / name;
+  if (!std::filesystem::exists(file)) {
+    std::filesystem::create_directories(folder);
+    // Made under a private name and renamed, as test processes run side by side.
+    const std::string partial =
+        file.string() + base::Format(".%d", static_cast<int>(getpid())) + file.extension().string();
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -y " + inputAndCodecs + " " + shellQuoted(partial);
+    if (RunCommand(command) != 0) throw std::runtime_error("ffmpeg could not make " + name);
+    std::filesystem::rename(partial, file);
+  }
+  return file.string();
+}
+
 const std::string& GuiClip() {
-  static const std::string clip = [] {
-    const std::filesystem::path folder = std::filesystem::path(VELOCAST_FIXTURE_DIR) / "gui";
-    const std::filesystem::path file = folder / "clip.mkv";
-    if (!std::filesystem::exists(file)) {
-      std::filesystem::create_directories(folder);
-      // Made under a private name and renamed, as test processes run side by side.
-      const std::string partial = file.string() + base::Format(".%d.mkv", static_cast<int>(getpid()));
-      const std::string command =
-          "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=25 "
-          "-f lavfi -i sine=frequency=440:sample_rate=44100 -t 3 -c:v mpeg4 -c:a mp2 " +
-          shellQuoted(partial);
-      if (RunCommand(command) != 0) throw std::runtime_error("ffmpeg could not make the clip");
-      std::filesystem::rename(partial, file);
-    }
-    return file.string();
-  }();
+  static const std::string clip =
+      MakeGuiFixture("clip.mkv",
+                     "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+                     "-t 3 -c:v mpeg4 -c:a mp2");
+  return clip;
+}
+
+const std::string& GuiLongClip() {
+  static const std::string clip =
+      MakeGuiFixture("clip120.mkv",
+                     "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+                     "-t 120 -c:v mpeg4 -c:a mp2");
   return clip;
 }
 

@@ -39,6 +39,12 @@ class TGuiEnvironment final {
 
 // A 3 s clip, 160x120 at 25 fps with a tone (Matroska, MPEG-4 part 2 and MP2), made once.
 const std::string& GuiClip();
+// 120 s at 320x240, otherwise as GuiClip: its conversion takes seconds, for tests that act on a
+// task while it is still running.
+const std::string& GuiLongClip();
+// The file name in the fixture folder, made once by the ffmpeg program from inputAndCodecs (its
+// input and codec arguments; the output file is appended).
+std::string MakeGuiFixture(const std::string& name, const std::string& inputAndCodecs);
 // Settings that convert source to target (AVI, MPEG-4 part 2 and MP2), filed under categoryId.
 std::unique_ptr<tasks::TConversionSettings> ClipSettings(const std::string& source, const std::string& target,
                                                          int categoryId);

@@ -25,18 +25,10 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 // An 8 s test picture with a tone, made once per build folder.
 const std::string& longClip() {
-  static const std::string clip = [] {
-    const fs::path file = fs::path(VELOCAST_FIXTURE_DIR) / "gui" / "clip8.mkv";
-    if (!fs::exists(file)) {
-      fs::create_directories(file.parent_path());
-      const std::string work = file.string() + "." + std::to_string(getpid()) + ".mkv";
-      if (RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i "
-                     "sine=frequency=440:sample_rate=44100 -t 8 -c:v mpeg4 -q:v 2 -c:a mp2 " + quoted(work)) != 0)
-        throw std::runtime_error("ffmpeg could not make the clip");
-      fs::rename(work, file);
-    }
-    return file.string();
-  }();
+  static const std::string clip =
+      MakeGuiFixture("clip8.mkv",
+                     "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+                     "-t 8 -c:v mpeg4 -q:v 2 -c:a mp2");
   return clip;
 }
 
