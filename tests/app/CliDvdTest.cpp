@@ -4,6 +4,7 @@
 
 #include "support/DvdFixture.h"
 #include "app/CliTestHome.h"
+#include "support/Probe.h"
 #include "support/TestSupport.h"
 
 using namespace vc;
@@ -16,11 +17,8 @@ class CliDvdTest : public test::TCliTestHome {
   // longer by the audio a cut at a chapter carries from before the chapter's first picture (a
   // program stream muxes sound behind the pictures of the same time).
   static double duration(const std::string& file) {
-    std::string out;
-    test::RunCommand("ffprobe -v error -select_streams v -count_frames -show_entries stream=nb_read_frames -of csv=p=0 '" +
-                         file + "'",
-                     &out);
-    return out.empty() ? -1 : std::stod(out) / 25.0;
+    const int frames = test::CountVideoFrames(file);
+    return frames < 0 ? -1 : frames / 25.0;
   }
 };
 

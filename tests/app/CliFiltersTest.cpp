@@ -1,7 +1,6 @@
 // velocast-cli convert with video filters: the VideoFilters text the options store, and each
 // filter's effect in the decoded frames of the output against the same conversion without filters.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 
 #include "profiles/AVProfileList.h"
 #include "profiles/ProfileCatalogue.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 #include "tasks/ConversionComposer.h"
 #include "tasks/ConversionSettings.h"
@@ -33,41 +33,10 @@ constexpr int kBefore = 12;
 constexpr int kDuring = 37;
 constexpr int kAfter = 62;
 
-std::string shellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Makes file with the shell command (given the temporary name) once per build folder.
-std::string cachedFixture(const std::string& name, const std::function<std::string(const std::string&)>& command) {
-  const std::string dir = std::string(VELOCAST_FIXTURE_DIR) + "/cli-filters";
-  const std::string file = dir + "/" + name;
-  if (!std::filesystem::exists(file)) {
-    std::filesystem::create_directories(dir);
-    const std::string tmp = dir + "/tmp" + std::to_string(getpid()) + "-" + name;
-    EXPECT_EQ(test::RunCommand(command(tmp)), 0) << name;
-    std::filesystem::rename(tmp, file);
-  }
-  return file;
-}
-
 // 3 s of moving test pattern with sound, coded finely enough that the source is not the blur.
 std::string clipFixture() {
-  return cachedFixture("clip.avi", [](const std::string& tmp) {
-    return "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=d=3:s=160x120:r=25 -f lavfi -i sine=d=3 "
-           "-c:v mpeg4 -q:v 2 -c:a mp3 " +
-           shellQuoted(tmp);
-  });
-}
-
-// A 16x12 PNG: left half red, right half blue.
-std::string logoFixture() {
-  return cachedFixture("logo.png", [](const std::string& tmp) {
-    return "ffmpeg -nostdin -v error -y -f lavfi -i "
-           "'color=c=red:s=16x12,drawbox=x=8:y=0:w=8:h=12:color=blue:t=fill' -frames:v 1 -f image2 " +
-           shellQuoted(tmp);
-  });
+  return test::FfmpegFixture("cli-filters", "clip.avi",
+                             "-f lavfi -i testsrc2=d=3:s=160x120:r=25 -f lavfi -i sine=d=3 -c:v mpeg4 -q:v 2 -c:a mp3");
 }
 
 // The size tag makes the line large enough on a 160x120 frame for its colour to be measured.
@@ -91,8 +60,8 @@ using TFrames = std::vector<TFrame>;
 TFrames decodeFrames(const std::string& file) {
   test::TTempDir dir;
   const std::string raw = dir.File("frames.rgb");
-  EXPECT_EQ(test::RunCommand("ffmpeg -nostdin -v error -y -i " + shellQuoted(file) +
-                             " -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt rgb24 " + shellQuoted(raw)),
+  EXPECT_EQ(test::RunCommand("ffmpeg -nostdin -v error -y -i " + test::ShellQuoted(file) +
+                             " -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt rgb24 " + test::ShellQuoted(raw)),
             0)
       << file;
   const std::string bytes = test::ReadFile(raw);
@@ -198,9 +167,9 @@ const TFrames& Plain() {
   static const TFrames frames = [] {
     test::TTempDir dir;
     const std::string target = dir.File("plain.mkv");
-    EXPECT_EQ(test::RunCommand("XDG_CONFIG_HOME=" + shellQuoted(dir.Path()) + " HOME=" + shellQuoted(dir.Path()) +
-                               " '" VELOCAST_CLI_PATH "' convert --profile " + shellQuoted(kProfile) + " " +
-                               shellQuoted(clipFixture()) + " -o " + shellQuoted(target) + " >/dev/null 2>&1"),
+    EXPECT_EQ(test::RunCommand("XDG_CONFIG_HOME=" + test::ShellQuoted(dir.Path()) + " HOME=" + test::ShellQuoted(dir.Path()) +
+                               " '" VELOCAST_CLI_PATH "' convert --profile " + test::ShellQuoted(kProfile) + " " +
+                               test::ShellQuoted(clipFixture()) + " -o " + test::ShellQuoted(target) + " >/dev/null 2>&1"),
               0);
     return clipFrames(target, "without filters");
   }();
@@ -212,7 +181,7 @@ const TFrames& Plain() {
 class CliFiltersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Env = "XDG_CONFIG_HOME=" + shellQuoted(Root.Path()) + " HOME=" + shellQuoted(Root.Path()) + " ";
+    Env = "XDG_CONFIG_HOME=" + test::ShellQuoted(Root.Path()) + " HOME=" + test::ShellQuoted(Root.Path()) + " ";
     ASSERT_EQ(test::RunCommand(Env + "sh '" VELOCAST_SOURCE_DIR "/scripts/create-database.sh' >/dev/null"), 0);
   }
 
@@ -225,8 +194,8 @@ class CliFiltersTest : public ::testing::Test {
   TFrames Convert(const std::string& filterArgs) {
     const std::string target = Dir.File("out" + std::to_string(++FTargets) + ".mkv");
     std::string out;
-    EXPECT_EQ(Cli("convert --profile " + shellQuoted(kProfile) + " " + shellQuoted(clipFixture()) + " -o " +
-                      shellQuoted(target) + " " + filterArgs,
+    EXPECT_EQ(Cli("convert --profile " + test::ShellQuoted(kProfile) + " " + test::ShellQuoted(clipFixture()) + " -o " +
+                      test::ShellQuoted(target) + " " + filterArgs,
                   &out),
               0)
         << filterArgs << "\n"
@@ -237,7 +206,7 @@ class CliFiltersTest : public ::testing::Test {
   // The VideoFilters text of the last conversion filed in the database.
   std::string StoredFilters() {
     std::string xml;
-    test::RunCommand("sqlite3 " + shellQuoted(Root.Path() + "/Tamberlin/Velocast/av.cfg") +
+    test::RunCommand("sqlite3 " + test::ShellQuoted(Root.Path() + "/Tamberlin/Velocast/av.cfg") +
                          " 'select ConvertSettings from Conversions order by ID desc limit 1'",
                      &xml);
     tasks::TConversionSettings settings;
@@ -254,7 +223,7 @@ class CliFiltersTest : public ::testing::Test {
 };
 
 TEST_F(CliFiltersTest, OptionsStoreTheWizardsFilterText) {
-  const std::string logo = logoFixture();
+  const std::string logo = test::LogoPicture();
   const std::string subtitles = Dir.File("film.srt");
   test::WriteFile(subtitles, kSrt);
   struct TCase {
@@ -287,7 +256,7 @@ TEST_F(CliFiltersTest, OptionsStoreTheWizardsFilterText) {
   };
   for (const TCase& c : cases) {
     std::string out;
-    ASSERT_EQ(Cli("convert --profile " + shellQuoted(kProfile) + " " + clipFixture() + " --end 0.2 -o " +
+    ASSERT_EQ(Cli("convert --profile " + test::ShellQuoted(kProfile) + " " + clipFixture() + " --end 0.2 -o " +
                       Dir.File("short.mkv") + " " + c.Args,
                   &out),
               0)
@@ -322,7 +291,7 @@ TEST_F(CliFiltersTest, OptionsThatCannotMakeAFilterStopBeforeConverting) {
   };
   for (const TCase& c : cases) {
     std::string out;
-    EXPECT_EQ(Cli("convert --profile " + shellQuoted(kProfile) + " " + clipFixture() + " -o " + Dir.File("no.mkv") +
+    EXPECT_EQ(Cli("convert --profile " + test::ShellQuoted(kProfile) + " " + clipFixture() + " -o " + Dir.File("no.mkv") +
                       " " + c.Args,
                   &out),
               2)
@@ -422,7 +391,7 @@ TEST_F(CliFiltersTest, RedBoxOutlinesItsRectangle) {
 
 TEST_F(CliFiltersTest, LogoSitsAtItsPosition) {
   const TFrames& plain = Plain();
-  const TFrames logo = Convert("--logo " + logoFixture() + "@30,40");
+  const TFrames logo = Convert("--logo " + test::LogoPicture() + "@30,40");
   for (const int i : {0, kDuring, kFrameCount - 1}) {
     EXPECT_EQ(countPixels(logo[i], isRed, {30, 40, 38, 52}), 8 * 12) << i;
     EXPECT_GE(countPixels(logo[i], isBlue, {39, 40, 46, 52}), 7 * 12) << i;
@@ -483,7 +452,7 @@ TEST_F(CliFiltersTest, CodePageReadsTheSubtitleFile) {
 }
 
 TEST_F(CliFiltersTest, StoredSettingsInTheOldSyntaxRunLikeTheOptions) {
-  const std::string logo = logoFixture();
+  const std::string logo = test::LogoPicture();
   const TFrames converted = Convert("--logo " + logo + "@100,60 --text Velocast --font " + kFont +
                                     " --text-at 10,10 --text-color FFFFFF --vflip --negate");
   // The text as the wizard's filters write it: logo, text, then one standard filter.
@@ -522,10 +491,10 @@ TEST_F(CliFiltersTest, AwkwardPathsReachTheirFilters) {
   std::filesystem::create_directories(dir);
   const std::string logo = dir + "/logo, [1]: 'a'.png";
   const std::string srt = dir + "/sub, [2]: 'b' \"c\".srt";
-  std::filesystem::copy_file(logoFixture(), logo);
+  std::filesystem::copy_file(test::LogoPicture(), logo);
   test::WriteFile(srt, kSrt);
   const TFrames out =
-      Convert("--logo " + shellQuoted(logo + "@10,10") + " --subtitles " + shellQuoted(srt) + " --font " + kFont);
+      Convert("--logo " + test::ShellQuoted(logo + "@10,10") + " --subtitles " + test::ShellQuoted(srt) + " --font " + kFont);
   for (const int i : {kBefore, kDuring, kAfter}) {
     EXPECT_EQ(countPixels(out[i], isRed, {10, 10, 18, 22}), 8 * 12) << i;
     EXPECT_GE(countPixels(out[i], isBlue, {19, 10, 26, 22}), 7 * 12) << i;
@@ -541,11 +510,11 @@ TEST_F(CliFiltersTest, AwkwardPathsReachTheirFilters) {
 TEST_F(CliFiltersTest, CraftedPathsAddNoFilter) {
   const TFrames& plain = Plain();
   const std::string logo = Dir.File("l.png [wm];[in]negate[n];[n][wm] overlay=0:0:1 [out]");
-  std::filesystem::copy_file(logoFixture(), logo);
-  std::string args = "--logo " + shellQuoted(logo + "@10,10");
+  std::filesystem::copy_file(test::LogoPicture(), logo);
+  std::string args = "--logo " + test::ShellQuoted(logo + "@10,10");
   for (const std::string name : {"e.srt,negate", "q.srt',negate,'", "d.srt[o];[o]negate", "b.srt\\,negate"}) {
     test::WriteFile(Dir.File(name), kSrt);
-    args += " --subtitles " + shellQuoted(Dir.File(name)) + " --font " + kFont;
+    args += " --subtitles " + test::ShellQuoted(Dir.File(name)) + " --font " + kFont;
   }
   const TFrames out = Convert(args);
   const TRect logoArea{8, 8, 28, 24};

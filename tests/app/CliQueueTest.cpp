@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "app/CliTestHome.h"
+#include "support/Fixtures.h"
+#include "support/Probe.h"
 #include "support/TestSupport.h"
 
 using namespace vc;
@@ -16,16 +18,8 @@ namespace {
 
 // A 40 s 160x120 clip: long enough to kill a conversion in the middle, quick to convert whole.
 std::string clipFixture() {
-  const std::string file = std::string(VELOCAST_FIXTURE_DIR) + "/cli-queue-clip.avi";
-  if (!std::filesystem::exists(file)) {
-    std::filesystem::create_directories(VELOCAST_FIXTURE_DIR);
-    const std::string tmp = file + ".tmp" + std::to_string(getpid()) + ".avi";
-    EXPECT_EQ(test::RunCommand("ffmpeg -v error -y -f lavfi -i testsrc2=d=40:s=160x120:r=25 -f lavfi -i sine=d=40 "
-                               "-c:v mpeg4 -c:a mp3 '" + tmp + "'"),
-              0);
-    std::filesystem::rename(tmp, file);
-  }
-  return file;
+  return test::FfmpegFixture("app", "cli-queue-clip.avi",
+                             "-f lavfi -i testsrc2=d=40:s=160x120:r=25 -f lavfi -i sine=d=40 -c:v mpeg4 -c:a mp3");
 }
 
 class CliQueueTest : public test::TCliTestHome {
@@ -81,9 +75,7 @@ TEST_F(CliQueueTest, AKilledConversionWaitsInTheQueueAndStartsAgain) {
   EXPECT_NE(out.find("\n1\tcli-queue-clip.avi\t"), std::string::npos) << out;
   ASSERT_EQ(cli("start 1", &out), 0) << out;
   EXPECT_EQ(sql("select Converting, CategoryId from Conversions"), "0|1\n");
-  std::string probe;
-  test::RunCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + target + "'", &probe);
-  EXPECT_NEAR(std::stod(probe), 40.0, 0.5);
+  EXPECT_NEAR(test::ProbeDuration(target), 40.0, 0.5);
   EXPECT_NE(cli("start 1", &out), 0) << "a finished task is no longer in the queue";
 }
 

@@ -5,6 +5,7 @@
 
 #include "media/DvdOracle.h"
 #include "support/DvdFixture.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
 using namespace vc;
@@ -13,16 +14,8 @@ namespace {
 
 // 12 s of testsrc2, whose pictures carry their number and time, as H.264 with a key frame every 2 s.
 std::string clipFixture() {
-  const std::string file = std::string(VELOCAST_FIXTURE_DIR) + "/snapshot-clip.mp4";
-  if (!std::filesystem::exists(file)) {
-    std::filesystem::create_directories(VELOCAST_FIXTURE_DIR);
-    const std::string tmp = file + ".tmp" + std::to_string(getpid()) + ".mp4";
-    EXPECT_EQ(test::RunCommand("ffmpeg -v error -y -f lavfi -i testsrc2=d=12:s=320x240:r=25 -c:v libx264 -g 50 "
-                               "-pix_fmt yuv420p '" + tmp + "'"),
-              0);
-    std::filesystem::rename(tmp, file);
-  }
-  return file;
+  return test::FfmpegFixture("app", "snapshot-clip.mp4",
+                             "-f lavfi -i testsrc2=d=12:s=320x240:r=25 -c:v libx264 -g 50 -pix_fmt yuv420p");
 }
 
 // The decoded RGB bytes of a picture file.

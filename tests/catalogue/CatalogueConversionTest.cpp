@@ -10,6 +10,7 @@
 #include "CatalogueSupport.h"
 #include "profiles/AVProfileList.h"
 #include "profiles/ProfileCatalogue.h"
+#include "support/Probe.h"
 #include "tasks/ConversionComposer.h"
 
 extern "C" {

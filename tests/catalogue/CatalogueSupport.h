@@ -1,7 +1,6 @@
 #pragma once
-// Helpers of the catalogue suite: source clips made once with the ffmpeg program and cached in the
-// build's fixture folder, a conversion run to its end on this thread, and ffprobe as the oracle.
-#include <map>
+// Helpers of the catalogue suite: its source clips (made by the shared fixture maker), a
+// conversion run to its end on this thread, and the pictures of a numbered sequence.
 #include <string>
 #include <vector>
 
@@ -40,27 +39,6 @@ struct TConversionResult {
 // Runs a converter with options from input to output until it completes.
 TConversionResult RunConversion(const engine::TAVConvertOptions& options, const std::string& input,
                                 const std::string& output);
-
-// ffprobe's flat output (-show_streams -show_format) as key=value ("streams.stream.0.codec_name").
-class TProbe final {
- public:
-  explicit TProbe(const std::string& file);
-  bool Ok() const { return FOk; }
-  std::string Get(const std::string& key) const;
-  std::string Stream(int index, const std::string& key) const;
-  double StreamNumber(int index, const std::string& key) const;
-  double FormatNumber(const std::string& key) const;
-  int StreamCount() const;
-  int StreamOfType(const std::string& type) const;  // first stream of codec_type, -1 when none
-  double StreamRate(int index) const;               // r_frame_rate in frames per second
-
- private:
-  std::map<std::string, std::string> FValues;
-  bool FOk = false;
-};
-
-// True when the ffmpeg program decodes the whole file without an error message.
-bool DecodesCleanly(const std::string& file);
 
 // The pictures of a sequence whose first one the target name describes: "clip1.jpg" stands for
 // clip1.jpg, clip2.jpg, ...; "clip.bmp" for clip1.bmp, clip2.bmp, ... In frame order; the list

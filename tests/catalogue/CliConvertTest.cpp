@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "CatalogueSupport.h"
+#include "support/Probe.h"
 
 namespace vc::test {
 namespace {

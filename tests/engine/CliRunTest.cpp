@@ -10,6 +10,7 @@
 
 #include "EngineTestSupport.h"
 #include "base/ObjectXml.h"
+#include "support/Probe.h"
 
 extern char** environ;
 

@@ -7,6 +7,7 @@
 
 #include "EngineTestSupport.h"
 #include "base/Format.h"
+#include "support/Probe.h"
 
 extern "C" {
 #include <libavutil/error.h>

@@ -11,6 +11,7 @@
 #include "EngineTestSupport.h"
 #include "engine/Progress.h"
 #include "media/StreamTable.h"
+#include "support/Probe.h"
 
 using namespace vc;
 using namespace vc::test;

@@ -1,9 +1,8 @@
 #pragma once
-// Helpers for the engine tests: fixtures made once with the ffmpeg program and cached in the
-// build's fixture folder, ffprobe and decoded samples as the independent oracle, and a run of a
-// converter to its end with the test thread as the user-interface thread.
+// Helpers for the engine tests: the engine's fixtures, decoded samples and pictures as the
+// independent oracle, and a run of a converter to its end with the test thread as the
+// user-interface thread.
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -24,30 +23,11 @@ namespace vc::test {
 //   "vfr.mkv"     4 s of 25 fps video with every fifth frame left out (80 frames, gaps of 80 ms)
 std::string EngineFixture(const std::string& name);
 
-// ffprobe's flat output (-show_streams -show_format -count_packets) as key=value
-// ("streams.stream.0.codec_name" -> "mpeg4"; quotes removed).
-class TProbe final {
- public:
-  explicit TProbe(const std::string& file, const std::string& extra = "");
-  std::string Get(const std::string& key) const;
-  std::string Stream(int index, const std::string& key) const;
-  double StreamNumber(int index, const std::string& key) const;
-  double FormatNumber(const std::string& key) const;
-  int StreamCount() const;
-  bool Ok() const { return FOk; }
-
- private:
-  std::map<std::string, std::string> FValues;
-  bool FOk = false;
-};
-
 // The audio of file decoded to signed 16-bit samples (interleaved, in the file's channel count
 // unless channels is given).
 std::vector<int16_t> DecodeSamples(const std::string& file, int channels = 0);
 // The first picture at or after seconds, as 8-bit grey of width x height.
 std::vector<uint8_t> DecodeGrey(const std::string& file, double seconds, int width, int height);
-// True when ffmpeg decodes the whole file without an error message.
-bool DecodesCleanly(const std::string& file);
 
 // The events of one run, recorded on the test thread.
 struct TRunRecord {

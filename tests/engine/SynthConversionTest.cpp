@@ -3,8 +3,6 @@
 // the script library.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -15,6 +13,7 @@
 
 #include "EngineTestSupport.h"
 #include "base/ObjectXml.h"
+#include "support/Fixtures.h"
 
 using namespace vc;
 using namespace vc::test;
@@ -30,16 +29,8 @@ constexpr size_t kFrameBytes = kWidth * kHeight * 3 / 2;
 
 // One second of testsrc2 at 10 fps, lossless, so decoded pictures are exact.
 std::string sourceFixture() {
-  const fs::path dir = fs::path(VELOCAST_FIXTURE_DIR) / "engine";
-  fs::create_directories(dir);
-  const fs::path path = dir / "synth-source.mkv";
-  if (fs::exists(path)) return path.string();
-  const std::string temp = (dir / (".tmp-" + std::to_string(getpid()) + "-synth-source.mkv")).string();
-  const std::string command = "ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=64x48:rate=10:duration=1 "
-                              "-c:v ffv1 -pix_fmt yuv420p -f matroska " + temp;
-  if (RunCommand(command + " > /dev/null 2>&1") != 0) throw std::runtime_error("cannot make " + path.string());
-  fs::rename(temp, path);
-  return path.string();
+  return FfmpegFixture("engine", "synth-source.mkv",
+                       "-f lavfi -i testsrc2=size=64x48:rate=10:duration=1 -c:v ffv1 -pix_fmt yuv420p -f matroska");
 }
 
 // Every picture of file as packed YUV 4:2:0, decoded by the ffmpeg program into raw.

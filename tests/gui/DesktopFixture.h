@@ -16,6 +16,8 @@
 #include "gui/FrameList.h"
 #include "gui/TaskListModel.h"
 #include "gui/dmGlobal.h"
+#include "support/Fixtures.h"
+#include "support/tasks/ClipSettings.h"
 #include "tasks/ConvertedNode.h"
 #include "tasks/ConvertingNode.h"
 #include "tasks/ConvertingTask.h"
@@ -38,7 +40,7 @@ class DesktopTest : public ::testing::Test {
 
   // A conversion of source (the short clip unless given) to target in the test folder, admitted to
   // the queue.
-  tasks::TConvertingTask& Admit(const std::string& target, int categoryId = 0, const std::string& source = GuiClip()) {
+  tasks::TConvertingTask& Admit(const std::string& target, int categoryId = 0, const std::string& source = SmallClip()) {
     return Form().ConvertingNode()->NewConversion(ClipSettings(source, Env.File(target), categoryId));
   }
   // The user clicks the task's row: it alone is selected and focused.

@@ -17,6 +17,9 @@
 
 #include "DesktopFixture.h"
 #include "gui/FormNewConversion.h"
+#include "support/Fixtures.h"
+#include "support/Probe.h"
+#include "support/tasks/ClipSettings.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/PersistentManager.h"
 #include "tasks/TaskDatabase.h"
@@ -130,7 +133,7 @@ TEST_F(DesktopTest, StartPauseAndStopFollowTheFocusedAndSelectedTasks) {
 }
 
 TEST_F(DesktopTest, StartRunsATaskAnEarlierRunLeftUnfinishedFromTheBeginning) {
-  insertEarlierRun(GuiClip(), Env.File("again.avi"));
+  insertEarlierRun(SmallClip(), Env.File("again.avi"));
   Start();
   ASSERT_EQ(ListModel().rowCount(), 1);
   auto* task = dynamic_cast<tasks::TAVTask*>(ListModel().Object(0));
@@ -149,7 +152,7 @@ TEST_F(DesktopTest, StartRunsATaskAnEarlierRunLeftUnfinishedFromTheBeginning) {
 
 TEST_F(DesktopTest, DeletingAMixedSelectionStopsTheRunningTaskAndDeletesTheStoppedOne) {
   const std::string source = Env.File("source.mkv");
-  std::filesystem::copy_file(GuiClip(), source);
+  std::filesystem::copy_file(SmallClip(), source);
   WriteFile(Env.File("old.avi"), "partial output");
   const int64_t oldId = insertEarlierRun(source, Env.File("old.avi"));
   Start();
@@ -187,7 +190,7 @@ TEST_F(DesktopTest, DeletingAMixedSelectionStopsTheRunningTaskAndDeletesTheStopp
 }
 
 TEST_F(DesktopTest, TheDeleteKeyAsksOnlyWithRowsSelectedAndNoKeepsThem) {
-  insertEarlierRun(GuiClip(), Env.File("kept.avi"));
+  insertEarlierRun(SmallClip(), Env.File("kept.avi"));
   Start();
   QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
   TaskView().clearSelection();
@@ -284,10 +287,10 @@ TEST_F(DesktopTest, TheTaskListAcceptsADragOfOneFileOnly) {
     QCoreApplication::sendEvent(viewport, &event);
     return std::make_pair(event.isAccepted(), event.dropAction());
   };
-  const auto one = drag({QString::fromStdString(GuiClip())});
+  const auto one = drag({QString::fromStdString(SmallClip())});
   EXPECT_TRUE(one.first);
   EXPECT_EQ(one.second, Qt::LinkAction);
-  EXPECT_FALSE(drag({QString::fromStdString(GuiClip()), QStringLiteral("/tmp/other.mkv")}).first);
+  EXPECT_FALSE(drag({QString::fromStdString(SmallClip()), QStringLiteral("/tmp/other.mkv")}).first);
 
   // Dropping the file opens the wizard with it as the source; cancelled, it admits nothing.
   std::string source;
@@ -298,10 +301,10 @@ TEST_F(DesktopTest, TheTaskListAcceptsADragOfOneFileOnly) {
     wizard->btnCancel->click();
   });
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(GuiClip()))});
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(SmallClip()))});
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(viewport, &drop);
-  EXPECT_EQ(source, GuiClip());
+  EXPECT_EQ(source, SmallClip());
   EXPECT_TRUE(QueueEmpty());
 }
 

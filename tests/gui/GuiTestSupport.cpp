@@ -1,32 +1,19 @@
 #include "GuiTestSupport.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
-#include <filesystem>
-#include <stdexcept>
 
-#include "base/Format.h"
 #include "gui/AVDesktopAlert.h"
+#include "support/Fixtures.h"
+#include "support/TaskDatabaseFile.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/TaskDatabase.h"
 
 namespace vc::test {
-
-namespace {
-
-std::string shellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-}  // namespace
 
 namespace {
 
@@ -61,9 +48,7 @@ void EnsureApplication() {
 
 TGuiEnvironment::TGuiEnvironment() : FDatabase(tasks::TTaskDatabase::DefaultFile()) {
   EnsureApplication();
-  std::filesystem::create_directories(std::filesystem::path(FDatabase).parent_path());
-  if (RunCommand("sqlite3 " + shellQuoted(FDatabase) + " < " + shellQuoted(VELOCAST_SOURCE_DIR "/data/av.sql")) != 0)
-    throw std::runtime_error("sqlite3 could not make " + FDatabase);
+  CreateTaskDatabaseFile(FDatabase);
   tasks::Configuration().Assign(tasks::TAVConfiguration());
 }
 
@@ -78,67 +63,14 @@ TGuiEnvironment::~TGuiEnvironment() {
   tasks::Configuration().Assign(tasks::TAVConfiguration());
 }
 
-std::string TGuiEnvironment::Query(const std::string& sql) const {
-  std::string out;
-  if (RunCommand("sqlite3 -nullvalue NULL " + shellQuoted(FDatabase) + " " + shellQuoted(sql), &out) != 0)
-    throw std::runtime_error("sqlite3 failed on: " + sql);
-  return out;
-}
-
-std::string MakeGuiFixture(const std::string& name, const std::string& inputAndCodecs) {
-  const std::filesystem::path folder = std::filesystem::path(VELOCAST_FIXTURE_DIR) / "gui";
-  const std::filesystem::path file = folder / name;
-  if (!std::filesystem::exists(file)) {
-    std::filesystem::create_directories(folder);
-    // Made under a private name and renamed, as test processes run side by side.
-    const std::string partial =
-        file.string() + base::Format(".%d", static_cast<int>(getpid())) + file.extension().string();
-    const std::string command =
-        "ffmpeg -nostdin -hide_banner -loglevel error -y " + inputAndCodecs + " " + shellQuoted(partial);
-    if (RunCommand(command) != 0) throw std::runtime_error("ffmpeg could not make " + name);
-    std::filesystem::rename(partial, file);
-  }
-  return file.string();
-}
-
-const std::string& GuiClip() {
-  static const std::string clip =
-      MakeGuiFixture("clip.mkv",
-                     "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
-                     "-t 3 -c:v mpeg4 -c:a mp2");
-  return clip;
-}
+std::string TGuiEnvironment::Query(const std::string& sql) const { return QueryDatabase(FDatabase, sql); }
 
 const std::string& GuiLongClip() {
   static const std::string clip =
-      MakeGuiFixture("clip120.mkv",
-                     "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
-                     "-t 120 -c:v mpeg4 -c:a mp2");
+      FfmpegFixture("gui", "clip120.mkv",
+                    "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+                    "-t 120 -c:v mpeg4 -c:a mp2");
   return clip;
-}
-
-std::unique_ptr<tasks::TConversionSettings> ClipSettings(const std::string& source, const std::string& target,
-                                                         int categoryId) {
-  auto settings = std::make_unique<tasks::TConversionSettings>();
-  settings->SourceFile = source;
-  settings->TargetFile = target;
-  settings->Profile = "AVI MPEG-4";
-  settings->CategoryId = categoryId;
-  settings->ConvertOptions.OutputFormat = "avi";
-  settings->ConvertOptions.VideoOptions.EncoderVideoCodecName = "mpeg4";
-  settings->ConvertOptions.AudioOptions.EncoderAudioCodecName = "mp2";
-  return settings;
-}
-
-double ProbeDuration(const std::string& file) {
-  std::string out;
-  if (RunCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 " + shellQuoted(file), &out) != 0)
-    return -1;
-  try {
-    return std::stod(out);
-  } catch (...) {
-    return -1;
-  }
 }
 
 void Pump() {

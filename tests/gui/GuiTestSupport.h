@@ -1,14 +1,12 @@
 #pragma once
 // What the desktop tests share: the Qt application on the offscreen platform, a real task
-// database in an isolated configuration folder, a small clip to convert, pumping the event loop
+// database in an isolated configuration folder, a long clip to convert, pumping the event loop
 // while conversions run, and answering modal dialogs.
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "support/TestSupport.h"
-#include "tasks/ConversionSettings.h"
 
 namespace vc::test {
 
@@ -25,7 +23,7 @@ class TGuiEnvironment final {
   const std::string& Root() const { return FConfig.Root(); }
   const std::string& DatabaseFile() const { return FDatabase; }
   std::string File(const std::string& name) const { return FFiles.File(name); }
-  // Runs sql on the database with the sqlite3 program; rows as lines, columns separated by '|'.
+  // QueryDatabase on the desktop's database.
   std::string Query(const std::string& sql) const;
 
   TRecordingPrompts Prompts;
@@ -37,19 +35,9 @@ class TGuiEnvironment final {
   std::string FDatabase;
 };
 
-// A 3 s clip, 160x120 at 25 fps with a tone (Matroska, MPEG-4 part 2 and MP2), made once.
-const std::string& GuiClip();
-// 120 s at 320x240, otherwise as GuiClip: its conversion takes seconds, for tests that act on a
+// 120 s at 320x240, otherwise as SmallClip: its conversion takes seconds, for tests that act on a
 // task while it is still running.
 const std::string& GuiLongClip();
-// The file name in the fixture folder, made once by the ffmpeg program from inputAndCodecs (its
-// input and codec arguments; the output file is appended).
-std::string MakeGuiFixture(const std::string& name, const std::string& inputAndCodecs);
-// Settings that convert source to target (AVI, MPEG-4 part 2 and MP2), filed under categoryId.
-std::unique_ptr<tasks::TConversionSettings> ClipSettings(const std::string& source, const std::string& target,
-                                                         int categoryId);
-// ffprobe's container duration in seconds; -1 when it cannot read the file.
-double ProbeDuration(const std::string& file);
 
 // Runs the event loop until done() holds; false when a minute passes first (a guard against a
 // hang, not a timing condition).

@@ -23,6 +23,7 @@
 #include "preview/AVPlayer.h"
 #include "preview/FFPushSource.h"
 #include "preview/MediaGraph.h"
+#include "support/Fixtures.h"
 
 namespace vc::test {
 namespace {
@@ -32,7 +33,7 @@ using TState = preview::TMediaGraph::TState;
 // The clip's first picture as the ffmpeg program decodes it, BGRA rows top first.
 std::string referenceFirstPicture() {
   std::string pixels;
-  const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -i '" + GuiClip() +
+  const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -i '" + SmallClip() +
                               "' -frames:v 1 -f rawvideo -pix_fmt bgra -";
   if (RunCommand(command, &pixels) != 0) return {};
   return pixels;
@@ -65,7 +66,7 @@ class PreviewPanel : public ::testing::Test {
   }
   // Opens the clip and waits for its still picture.
   void OpenClip() {
-    ASSERT_TRUE(Frame->OpenFile(GuiClip()));
+    ASSERT_TRUE(Frame->OpenFile(SmallClip()));
     ASSERT_TRUE(PumpUntil([&] { return !Frame->VideoWindow->Picture().isNull(); }));
   }
   preview::TMediaGraph& Graph() { return Frame->FilterGraph(); }
@@ -211,7 +212,7 @@ TEST_F(PreviewPanel, OpeningAgainStopsAndReleasesTheFirstSourceAndClearsTheMarks
   std::shared_ptr<preview::TFFPushSource> first = Frame->Player().Source();
   ASSERT_TRUE(first);
 
-  ASSERT_TRUE(Frame->OpenFile(GuiClip()));
+  ASSERT_TRUE(Frame->OpenFile(SmallClip()));
   EXPECT_EQ(first->State(), preview::TFilterState::Stopped);
   EXPECT_FALSE(first->VideoPin().IsConnected());
   EXPECT_FALSE(first->AudioPin().IsConnected());
@@ -243,7 +244,7 @@ TEST_F(PreviewPanel, OpenFailuresGiveTheErrorAndLeaveTheGraphInactive) {
   Env.Prompts.Errors.clear();
   Frame->Player().SetVideoFilters("nosuchfilter=1");
   try {
-    Frame->OpenFile(GuiClip());
+    Frame->OpenFile(SmallClip());
     ADD_FAILURE() << "no error raised";
   } catch (const base::EVelocastError& e) {
     EXPECT_STREQ(e.what(), "Parse Graph Failed");

@@ -11,6 +11,8 @@
 #include "gui/FramePreview.h"
 #include "preview/MediaGraph.h"
 #include "support/DvdFixture.h"
+#include "support/Fixtures.h"
+#include "support/Probe.h"
 
 namespace vc::test {
 namespace {
@@ -21,14 +23,12 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 constexpr int64_t kSecond = 10000000;  // the preview graph's 100 ns units
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
 // An 8 s test picture with a tone, made once per build folder.
 const std::string& longClip() {
   static const std::string clip =
-      MakeGuiFixture("clip8.mkv",
-                     "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
-                     "-t 8 -c:v mpeg4 -q:v 2 -c:a mp2");
+      FfmpegFixture("gui", "clip8.mkv",
+                    "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+                    "-t 8 -c:v mpeg4 -q:v 2 -c:a mp2");
   return clip;
 }
 
@@ -38,24 +38,10 @@ std::string greyFrame(const std::string& file, int index, const std::string& fil
   std::string out;
   const std::string chain = "select=eq(n\\," + std::to_string(index) + ")," + (filter.empty() ? "" : filter + ",") +
                             "scale=" + std::to_string(kWidth) + ":" + std::to_string(kHeight);
-  const std::string command = "ffmpeg -nostdin -v error -i " + quoted(file) + " -vf " + quoted(chain) +
+  const std::string command = "ffmpeg -nostdin -v error -i " + ShellQuoted(file) + " -vf " + ShellQuoted(chain) +
                               " -vsync 0 -frames:v 1 -f rawvideo -pix_fmt gray -";
   if (RunCommand(command, &out) != 0) return {};
   return out;
-}
-
-// ffprobe's count of decoded video frames; -1 when it cannot read the file.
-int videoFrames(const std::string& file) {
-  std::string out;
-  if (RunCommand("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 " +
-                     quoted(file),
-                 &out) != 0)
-    return -1;
-  try {
-    return std::stoi(out);
-  } catch (...) {
-    return -1;
-  }
 }
 
 double meanDifference(const std::string& a, const std::string& b) {
@@ -149,7 +135,7 @@ TEST_F(WizardEndToEnd, AClipFlippedOnTheFilterPageConvertsWhole) {
   });
   const std::string output = OutputFolder + "/clip8.mkv";
   EXPECT_NEAR(ProbeDuration(output), 8.0, 0.3);
-  EXPECT_EQ(videoFrames(output), 200);
+  EXPECT_EQ(CountVideoFrames(output), 200);
   expectFlipped(output, 75, longClip(), 75);
 }
 
@@ -167,7 +153,7 @@ TEST_F(WizardEndToEnd, ADvdTitleFromChapterTwoThroughThreeConverts) {
   });
   const std::string output = OutputFolder + "/DVD_1.mkv";
   // Chapters 2 and 3 of title 1 are its frames 100 to 249 (4 s to 10 s at 25 frames/s).
-  EXPECT_EQ(videoFrames(output), 150);
+  EXPECT_EQ(CountVideoFrames(output), 150);
   expectFlipped(output, 25, DvdFixture().Title1Source, 125);
 }
 
@@ -201,7 +187,7 @@ TEST_F(WizardWithPreview, TheRangeMarkedInThePreviewBecomesStartAndRecordingTime
   });
   const std::string output = OutputFolder + "/clip8.mkv";
   EXPECT_NEAR(ProbeDuration(output), 4.0, 0.3);
-  EXPECT_EQ(videoFrames(output), 100);
+  EXPECT_EQ(CountVideoFrames(output), 100);
   expectFlipped(output, 25, longClip(), 75);
 }
 
@@ -219,7 +205,7 @@ TEST_F(WizardWithPreview, ADvdTitlePartMarkedInThePreviewConverts) {
   });
   const std::string output = OutputFolder + "/DVD_1.mkv";
   // From 2 s into chapter 2 (6 s of the title) for 4 s.
-  EXPECT_EQ(videoFrames(output), 100);
+  EXPECT_EQ(CountVideoFrames(output), 100);
   expectFlipped(output, 25, DvdFixture().Title1Source, 175);
 }
 

@@ -25,6 +25,7 @@
 #include "profiles/ProfileCatalogue.h"
 #include "profiles/SubtitleFilter.h"
 #include "profiles/VideoStdFilter.h"
+#include "support/Fixtures.h"
 #include "tasks/AVConfiguration.h"
 
 namespace vc::test {
@@ -111,7 +112,7 @@ class WizardTestBase : public ::testing::Test {
   // A copy of the test clip under another name in the test folder.
   std::string ClipAs(const std::string& name) const {
     const std::string file = Env.File(name);
-    std::filesystem::copy_file(GuiClip(), file, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(SmallClip(), file, std::filesystem::copy_options::overwrite_existing);
     return file;
   }
 

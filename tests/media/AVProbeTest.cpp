@@ -2,14 +2,11 @@
 // records, and the files it refuses.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include "base/Errors.h"
 #include "media/AVProbe.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
 using vc::media::TAVProbe;
@@ -18,16 +15,7 @@ namespace {
 
 // A file made once per build folder by ffmpeg with the given arguments (inputs and encoding).
 std::string fixture(const std::string& name, const std::string& arguments) {
-  const std::filesystem::path folder = std::filesystem::path(VELOCAST_FIXTURE_DIR) / "probe";
-  const std::filesystem::path file = folder / name;
-  if (!std::filesystem::exists(file)) {
-    std::filesystem::create_directories(folder);
-    const std::string work = file.string() + "." + std::to_string(getpid()) + file.extension().string();
-    if (vc::test::RunCommand("ffmpeg -nostdin -v error -y " + arguments + " '" + work + "'") != 0)
-      throw std::runtime_error("ffmpeg could not make " + name);
-    std::filesystem::rename(work, file);
-  }
-  return file.string();
+  return vc::test::FfmpegFixture("probe", name, arguments);
 }
 
 const char* kPicture = "-f lavfi -i testsrc=size=160x120:rate=25";

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "media/AVHandles.h"
+#include "support/Probe.h"
 #include "support/TestSupport.h"
 
 namespace vc::media {
@@ -108,17 +109,12 @@ TEST(AmrNbEncoder, PacketsMuxIntoA3gpFile) {
   ASSERT_GE(av_write_trailer(muxer.get()), 0);
   muxer.reset();
 
-  std::string probe;
-  ASSERT_EQ(test::RunCommand("ffprobe -v error -show_entries stream=codec_name,sample_rate,channels:format=duration "
-                             "-of default=nw=1 '" + file + "'",
-                             &probe),
-            0);
-  EXPECT_NE(probe.find("codec_name=amr_nb"), std::string::npos) << probe;
-  EXPECT_NE(probe.find("sample_rate=8000"), std::string::npos) << probe;
-  EXPECT_NE(probe.find("channels=1"), std::string::npos) << probe;
-  const auto at = probe.find("duration=");
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_NEAR(std::stod(probe.substr(at + 9)), 2.0, 0.05);
+  const test::TProbe probe(file);
+  ASSERT_TRUE(probe.Ok()) << file;
+  EXPECT_EQ(probe.Stream(0, "codec_name"), "amr_nb");
+  EXPECT_EQ(probe.Stream(0, "sample_rate"), "8000");
+  EXPECT_EQ(probe.Stream(0, "channels"), "1");
+  EXPECT_NEAR(probe.FormatNumber("duration"), 2.0, 0.05);
 }
 
 }  // namespace

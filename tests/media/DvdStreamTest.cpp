@@ -12,6 +12,7 @@
 #include "media/StreamProtocol.h"
 #include "media/StreamTable.h"
 #include "support/DvdFixture.h"
+#include "support/Probe.h"
 #include "support/TestSupport.h"
 
 using namespace vc::media;
@@ -172,9 +173,8 @@ TEST(DvdStream, FailuresAreClearErrors) {
 TEST(DvdStream, DemuxedThroughStreamUrlsLastsAsLongAsItsChapters) {
   const TDvdFixture& fx = DvdFixture();
   RegisterStreamProtocol();
-  std::string probe;
-  ASSERT_EQ(RunCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + fx.Title1Source + "'", &probe), 0);
-  const double title = std::stod(probe);  // chapters start at 0, 4 and 8 s
+  const double title = ProbeDuration(fx.Title1Source);  // s; chapters start at 0, 4 and 8 s
+  ASSERT_GT(title, 0) << fx.Title1Source;
 
   struct TCase {
     std::string Source;

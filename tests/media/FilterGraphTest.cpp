@@ -10,6 +10,7 @@
 
 #include "media/FilterGraphRunner.h"
 #include "media/FilterText.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
 namespace vc::media {
@@ -56,22 +57,6 @@ std::string oldSubtitles(const std::string& file, const std::string& font, const
   std::string item = "ass=filename$" + doubled(file) + "#font$" + doubled(font) + "#color$" + colour;
   if (!codePage.empty()) item += "#codepage$" + codePage;
   return item.find_first_of(" ,") == std::string::npos ? item : wrapped(item);
-}
-
-// A 16x12 PNG: left half red, right half blue.
-std::string logoFixture() {
-  const std::string dir = std::string(VELOCAST_FIXTURE_DIR) + "/filters";
-  const std::string path = dir + "/logo.png";
-  if (!std::filesystem::exists(path)) {
-    std::filesystem::create_directories(dir);
-    const std::string command =
-        "ffmpeg -nostdin -v error -y -f lavfi -i "
-        "'color=c=red:s=16x12,drawbox=x=8:y=0:w=8:h=12:color=blue:t=fill' "
-        "-frames:v 1 '" +
-        path + ".tmp.png' && mv '" + path + ".tmp.png' '" + path + "'";
-    EXPECT_EQ(test::RunCommand(command), 0);
-  }
-  return path;
 }
 
 // The size tag makes the line large enough on a 160x120 frame for its colour to be measured.
@@ -203,7 +188,7 @@ TEST(FilterGraphTest, DrawBoxOutlinesItsRectangleInTheNamedColour) {
 
 TEST(FilterGraphTest, LogoSitsAtItsPositionOnEveryFrame) {
   const TGraphRun& ref = unfiltered();
-  const TGraphRun run = runStored("hflip," + oldLogo(logoFixture(), 30, 40) + ",negate");
+  const TGraphRun run = runStored("hflip," + oldLogo(test::LogoPicture(), 30, 40) + ",negate");
   expectSize(run);
   for (const auto& out : run.Frames) {
     // Drawn after hflip and before negate: red and blue come out negated (cyan, yellow).
@@ -284,7 +269,7 @@ TEST(FilterGraphTest, AwkwardPathsReachTheirFilters) {
   test::TTempDir temp;
   const std::string dir = temp.File("we ird  dir, [x]; y: 'q' \"z\" \\w");
   std::filesystem::create_directories(dir);
-  std::filesystem::copy_file(logoFixture(), dir + "/logo, [1].png");
+  std::filesystem::copy_file(test::LogoPicture(), dir + "/logo, [1].png");
   std::filesystem::copy_file(kFont, dir + "/my font;1.ttf");
   test::WriteFile(dir + "/sub: 'a'.srt", kSrt);
   const TGraphRun run = runStored(oldLogo(dir + "/logo, [1].png", 10, 10) + "," +
@@ -310,7 +295,7 @@ TEST(FilterGraphTest, CraftedPathsAddNoFilter) {
     EXPECT_GT(countPixels(run.Frames[1], isYellow), 10) << name;
   }
   const std::string logo = temp.File("l.png [wm];[in]negate[n];[n][wm] overlay=0:0:1 [out]");
-  std::filesystem::copy_file(logoFixture(), logo);
+  std::filesystem::copy_file(test::LogoPicture(), logo);
   const TGraphRun run = runStored(oldLogo(logo, 10, 10));
   EXPECT_FALSE(has(run, "negate"));
   EXPECT_TRUE(isRed(run.Frames[0].At(13, 16)));

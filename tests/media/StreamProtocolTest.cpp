@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +10,8 @@
 #include "media/InputOpener.h"
 #include "media/StreamProtocol.h"
 #include "media/StreamTable.h"
+#include "support/Fixtures.h"
+#include "support/Probe.h"
 #include "support/TestSupport.h"
 
 using namespace vc::media;
@@ -18,22 +19,12 @@ using vc::base::EVelocastError;
 
 namespace {
 
-// A program stream of 2 s made by the ffmpeg CLI once per build folder.
+// A program stream of 2 s.
 const std::string& programStreamFile() {
-  static const std::string path = [] {
-    const std::string dir = VELOCAST_FIXTURE_DIR;
-    const std::string file = dir + "/stream-protocol.mpg";
-    if (!std::filesystem::exists(file)) {
-      std::filesystem::create_directories(dir);
-      const std::string work = file + "." + std::to_string(getpid()) + ".mpg";
-      const int rc = vc::test::RunCommand(
-          "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i "
-          "sine=frequency=440:sample_rate=48000 -t 2 -c:v mpeg2video -g 10 -c:a mp2 -f vob '" + work + "'");
-      if (rc != 0) throw std::runtime_error("ffmpeg failed");
-      std::filesystem::rename(work, file);
-    }
-    return file;
-  }();
+  static const std::string path = vc::test::FfmpegFixture(
+      "media", "stream-protocol.mpg",
+      "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 -t 2 -c:v mpeg2video "
+      "-g 10 -c:a mp2 -f vob");
   return path;
 }
 
@@ -104,10 +95,8 @@ TEST_F(StreamProtocol, ParsesTheNumberWithOrWithoutAnExtension) {
 }
 
 TEST_F(StreamProtocol, DemuxesAndSeeksThroughTheStreamObject) {
-  std::string probe;
-  ASSERT_EQ(vc::test::RunCommand("ffprobe -v error -select_streams v -count_packets -show_entries "
-                                 "stream=nb_read_packets -of csv=p=0 '" + programStreamFile() + "'", &probe), 0);
-  const int expectedVideo = std::stoi(probe);
+  const int expectedVideo = vc::test::CountVideoPackets(programStreamFile());
+  ASSERT_GT(expectedVideo, 0);
   const std::string bytes = data();
 
   for (const char* extension : {"", ".mpg"}) {

@@ -1,49 +1,22 @@
 #include "PreviewFixtures.h"
 
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
-#include <functional>
-#include <stdexcept>
 
 #include "preview/FFPushSource.h"
-#include "support/TestSupport.h"
+#include "support/Fixtures.h"
 
 namespace vc::test {
 
-namespace fs = std::filesystem;
 using namespace vc::preview;
 
 namespace {
 
-constexpr const char* kFfmpeg = "ffmpeg -nostdin -hide_banner -loglevel error -y ";
 constexpr const char* kNumbered =
     "-f lavfi -i \"color=c=black:s=160x120:r=25:d=4,format=rgb24,"
     "geq=r='25*mod(N\\,10)':g='25*trunc(N/10)':b=128\" ";
 
-// Runs `script` (a shell text using $OUT for the file to write) once per build folder; the file
-// is named after the script, made in a private folder and renamed into place.
-std::string make(const std::string& name, const std::string& script) {
-  char tag[32];
-  std::snprintf(tag, sizeof tag, "%016zx", std::hash<std::string>()(script));
-  const fs::path folder = fs::path(VELOCAST_FIXTURE_DIR) / "preview";
-  const fs::path file = folder / (std::string(tag) + "-" + name);
-  if (fs::exists(file)) return file.string();
-  fs::create_directories(folder);
-  std::string work = (folder / "work.XXXXXX").string();
-  if (!mkdtemp(work.data())) throw std::runtime_error("mkdtemp failed");
-  const std::string out = work + "/" + name;
-  std::string output;
-  if (RunCommand("cd '" + work + "' && OUT='" + out + "' && " + script + " 2>&1", &output) != 0) {
-    fs::remove_all(work);
-    throw std::runtime_error("fixture " + name + " failed: " + output);
-  }
-  std::error_code ec;
-  fs::rename(out, file, ec);
-  fs::remove_all(work);
-  return file.string();
-}
+// Runs script (a shell text using $OUT for the file to write) once per build folder.
+std::string make(const std::string& name, const std::string& script) { return CachedFixture("preview", name, script); }
 
 }  // namespace
 

@@ -77,5 +77,7 @@ void WriteFile(const std::string& path, const std::string& text);
 
 // Runs a shell command, returns its exit status and (optionally) its standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
+// text as one word of a shell command, whatever characters it holds.
+std::string ShellQuoted(const std::string& text);
 
 }  // namespace vc::test

@@ -6,6 +6,10 @@
 
 #include "MemoryViews.h"
 #include "TaskTestSupport.h"
+#include "support/Fixtures.h"
+#include "support/Probe.h"
+#include "support/tasks/ClipSettings.h"
+#include "support/tasks/TaskDatabaseFixture.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/ConvertingTask.h"
 #include "tasks/PersistentManager.h"
@@ -129,7 +133,7 @@ TEST(ConvertingTaskTest, ConversionRunsFromTheQueueIntoItsCategory) {
   TScene scene;
   scene.model.Select(&scene.queue());
   const std::string target = scene.dir.File("out.avi");
-  TConvertingTask& task = scene.queue().NewConversion(test::ClipSettings(test::TaskClip(), target, 2));
+  TConvertingTask& task = scene.queue().NewConversion(test::ClipSettings(test::SmallClip(), target, 2));
   // Admitted: running, listed, and its row inserted after the start.
   EXPECT_EQ(task.Status, TAVTaskStatus::stRunning);
   EXPECT_EQ(task.Category, &scene.queue());
@@ -147,21 +151,21 @@ TEST(ConvertingTaskTest, ConversionRunsFromTheQueueIntoItsCategory) {
   EXPECT_EQ(scene.alerts.Shown, std::vector<std::string>{target});
   EXPECT_TRUE(scene.prompts.Errors.empty());
   EXPECT_TRUE(scene.actions.Calls.empty());
-  EXPECT_NEAR(test::ProbeDuration(target), test::TaskClipSeconds, 0.2);
+  EXPECT_NEAR(test::ProbeDuration(target), test::kSmallClipSeconds, 0.2);
 
   const std::string row = scene.row(id, "Converting, CategoryId, ConvertedDate is not NULL, Log is not NULL");
   EXPECT_EQ(row, "0|2|1|1\n");
   tasks::TConversionSettings stored;
   stored.FromXml(scene.row(id, "ConvertSettings"));
-  EXPECT_NEAR(stored.Duration, test::TaskClipSeconds, 0.1);
-  EXPECT_EQ(stored.SourceFileSize, fileSize(test::TaskClip()));  // filled although the list never asked
+  EXPECT_NEAR(stored.Duration, test::kSmallClipSeconds, 0.1);
+  EXPECT_EQ(stored.SourceFileSize, fileSize(test::SmallClip()));  // filled although the list never asked
 
   // The history shows it when its category is opened.
   scene.model.Select(&scene.films());
   ASSERT_EQ(scene.list.Rows.size(), 1u);
   const auto captions = scene.list.Captions(0);
   EXPECT_EQ(captions[0], "clip.mkv");
-  EXPECT_EQ(captions[1], kb(fileSize(test::TaskClip())));
+  EXPECT_EQ(captions[1], kb(fileSize(test::SmallClip())));
   EXPECT_EQ(captions[2], "out.avi");
   EXPECT_EQ(captions[3], kb(fileSize(target)));
   EXPECT_EQ(captions[4], "AVI MPEG-4");
@@ -176,7 +180,7 @@ TEST(ConvertingTaskTest, FinishedTaskJoinsTheShownCategoryOnlyWhenItIsItsOwn) {
     TScene scene;
     tasks::Configuration().ShowAlert = false;
     scene.model.Select(scene.model.FindCategory(shown));
-    TConvertingTask& task = scene.queue().NewConversion(test::ClipSettings(test::TaskClip(), scene.dir.File("a.avi"), 2));
+    TConvertingTask& task = scene.queue().NewConversion(test::ClipSettings(test::SmallClip(), scene.dir.File("a.avi"), 2));
     EXPECT_TRUE(scene.list.Rows.empty());  // the list shows a category, not the queue
     ASSERT_TRUE(scene.ui.PumpUntil([&] { return scene.queue().Tasks().empty(); }));
     EXPECT_TRUE(scene.alerts.Shown.empty());
@@ -202,7 +206,7 @@ TEST(ConvertingTaskTest, FinishedTaskJoinsTheShownCategoryOnlyWhenItIsItsOwn) {
 TEST(ConvertingTaskTest, QueueFirstShownAfterANewConversionHoldsItOnce) {
   TScene scene;
   scene.model.Select(&scene.films());
-  TConvertingTask& task = scene.queue().NewConversion(test::ClipSettings(test::TaskClip(), scene.dir.File("a.avi"), 2));
+  TConvertingTask& task = scene.queue().NewConversion(test::ClipSettings(test::SmallClip(), scene.dir.File("a.avi"), 2));
   scene.model.Select(&scene.queue());
   EXPECT_EQ(scene.queue().Tasks().size(), 1u);
   EXPECT_EQ(scene.list.Rows, std::vector<tasks::TNodeObject*>{&task});
@@ -232,7 +236,7 @@ TEST(ConvertingTaskTest, StoppedTaskShowsErrorThenCompletesWithTheShorterOutput)
   TScene scene;
   scene.model.Select(&scene.queue());
   const std::string target = scene.dir.File("stopped.avi");
-  TConvertingTask& task = scene.queue().NewConversion(test::ClipSettings(test::TaskClip(), target, 2));
+  TConvertingTask& task = scene.queue().NewConversion(test::ClipSettings(test::SmallClip(), target, 2));
   const int64_t id = task.ID;
   bool stopped = false;
   scene.list.OnRepaint = [&](const tasks::TNodeObject&) {
@@ -255,7 +259,7 @@ TEST(ConvertingTaskTest, StoppedTaskShowsErrorThenCompletesWithTheShorterOutput)
   EXPECT_EQ(scene.row(id, "Converting, CategoryId"), "0|2\n");
   const double duration = test::ProbeDuration(target);
   EXPECT_GT(duration, 0.1);
-  EXPECT_LT(duration, test::TaskClipSeconds - 1.0);
+  EXPECT_LT(duration, test::kSmallClipSeconds - 1.0);
   EXPECT_EQ(scene.alerts.Shown, std::vector<std::string>{target});
 }
 
@@ -263,14 +267,14 @@ TEST(ConvertingTaskTest, DeletingStopsRunningTasksAndDeletesStoppedOnesWithTheCh
   TScene scene;
   const std::string oldSource = scene.dir.File("old.mkv");
   const std::string oldTarget = scene.dir.File("old.avi");
-  fs::copy_file(test::TaskClip(), oldSource);
+  fs::copy_file(test::SmallClip(), oldSource);
   test::WriteFile(oldTarget, "half a conversion");
   scene.addQueueRow(*test::ClipSettings(oldSource, oldTarget, 2));
   scene.model.Select(&scene.queue());
   ASSERT_EQ(scene.queue().Tasks().size(), 1u);
   tasks::TAVTask* stopped = scene.queue().Tasks()[0].get();
   const std::string target = scene.dir.File("running.avi");
-  TConvertingTask& running = scene.queue().NewConversion(test::ClipSettings(test::TaskClip(), target, 2));
+  TConvertingTask& running = scene.queue().NewConversion(test::ClipSettings(test::SmallClip(), target, 2));
   ASSERT_EQ(scene.list.Rows.size(), 2u);
 
   tasks::DeleteOrStopTasks({stopped, &running}, /*deleteSource=*/false, /*deleteTarget=*/true);
@@ -283,14 +287,14 @@ TEST(ConvertingTaskTest, DeletingStopsRunningTasksAndDeletesStoppedOnesWithTheCh
   ASSERT_TRUE(scene.ui.PumpUntil([&] { return scene.queue().Tasks().empty(); }));
   EXPECT_EQ(scene.db.Query("select ID, Converting, CategoryId from Conversions"), "2|0|2\n");
   EXPECT_TRUE(fs::exists(target));  // stopped, not deleted: its output stays
-  EXPECT_TRUE(fs::exists(test::TaskClip()));
+  EXPECT_TRUE(fs::exists(test::SmallClip()));
 }
 
 TEST(ConvertingTaskTest, DeletingAFinishedTaskOfTheHistory) {
   TScene scene;
   const std::string source = scene.dir.File("src.mkv");
   const std::string target = scene.dir.File("done.avi");
-  fs::copy_file(test::TaskClip(), source);
+  fs::copy_file(test::SmallClip(), source);
   test::WriteFile(target, "converted");
   TConvertingTask loose(test::ClipSettings(source, target, 2), nullptr);
   tasks::TPersistentManager::NewDbTask(loose);
@@ -313,13 +317,13 @@ TEST(ConvertingTaskTest, ShutDownWhenNoOtherQueueTaskRuns) {
     SCOPED_TRACE(otherRunning);
     TScene scene;
     tasks::Configuration().ShutdownWhenDone = true;
-    scene.addQueueRow(*test::ClipSettings(test::TaskClip(), scene.dir.File("left.avi"), 2));  // stopped
+    scene.addQueueRow(*test::ClipSettings(test::SmallClip(), scene.dir.File("left.avi"), 2));  // stopped
     scene.model.Select(&scene.queue());
-    TConvertingTask& paused = scene.queue().NewConversion(test::ClipSettings(test::TaskClip(), scene.dir.File("p.avi"), 2));
+    TConvertingTask& paused = scene.queue().NewConversion(test::ClipSettings(test::SmallClip(), scene.dir.File("p.avi"), 2));
     paused.Pause();
     EXPECT_EQ(paused.Status, TAVTaskStatus::stPaused);
     if (otherRunning) scene.queue().Tasks()[0]->Status = TAVTaskStatus::stRunning;
-    TConvertingTask& task = scene.queue().NewConversion(test::ClipSettings(test::TaskClip(), scene.dir.File("t.avi"), 2));
+    TConvertingTask& task = scene.queue().NewConversion(test::ClipSettings(test::SmallClip(), scene.dir.File("t.avi"), 2));
     ASSERT_TRUE(scene.ui.PumpUntil([&] { return scene.queue().Tasks().size() == 2; }));
     EXPECT_EQ(paused.Status, TAVTaskStatus::stPaused);
     (void)task;
@@ -330,7 +334,7 @@ TEST(ConvertingTaskTest, ShutDownWhenNoOtherQueueTaskRuns) {
 TEST(ConvertingTaskTest, QueueTaskOfAnEarlierRunStartsAgainOnItsRow) {
   TScene scene;
   const std::string target = scene.dir.File("again.avi");
-  scene.addQueueRow(*test::ClipSettings(test::TaskClip(), target, 3));
+  scene.addQueueRow(*test::ClipSettings(test::SmallClip(), target, 3));
   scene.model.Select(&scene.queue());
   ASSERT_EQ(scene.queue().Tasks().size(), 1u);
   tasks::TAVTask& task = *scene.queue().Tasks()[0];
@@ -345,13 +349,13 @@ TEST(ConvertingTaskTest, QueueTaskOfAnEarlierRunStartsAgainOnItsRow) {
   EXPECT_EQ(task.Status, TAVTaskStatus::stRunning);
   ASSERT_TRUE(scene.ui.PumpUntil([&] { return scene.queue().Tasks().empty(); }));
   EXPECT_EQ(scene.db.Query("select ID, Converting, CategoryId from Conversions"), "1|0|3\n");
-  EXPECT_NEAR(test::ProbeDuration(target), test::TaskClipSeconds, 0.2);
+  EXPECT_NEAR(test::ProbeDuration(target), test::kSmallClipSeconds, 0.2);
 }
 
 TEST(ConvertingTaskTest, EngineThatRanIsNeverStartedAgain) {
   TScene scene;
   const std::string target = scene.dir.File("twice.avi");
-  TConvertingTask task(test::ClipSettings(test::TaskClip(), target, 2), nullptr);
+  TConvertingTask task(test::ClipSettings(test::SmallClip(), target, 2), nullptr);
   ASSERT_TRUE(task.Start());
   const engine::TAVConverter* first = &task.Converter();
   ASSERT_TRUE(scene.ui.PumpUntil([&] { return task.Status == TAVTaskStatus::stFinished && !first->Busy(); }));
@@ -364,7 +368,7 @@ TEST(ConvertingTaskTest, EngineThatRanIsNeverStartedAgain) {
   ASSERT_TRUE(task.Start());
   EXPECT_NE(&task.Converter(), first);
   ASSERT_TRUE(scene.ui.PumpUntil([&] { return task.Status == TAVTaskStatus::stFinished; }));
-  EXPECT_NEAR(test::ProbeDuration(target), test::TaskClipSeconds, 0.2);
+  EXPECT_NEAR(test::ProbeDuration(target), test::kSmallClipSeconds, 0.2);
 }
 
 TEST(ConvertingTaskTest, DvdTaskWhoseDiscIsGoneIsRefusedWithAMessage) {

@@ -5,6 +5,8 @@
 
 #include "MemoryViews.h"
 #include "TaskTestSupport.h"
+#include "support/tasks/ClipSettings.h"
+#include "support/tasks/TaskDatabaseFixture.h"
 #include "tasks/ConvertedNode.h"
 #include "tasks/ConvertingNode.h"
 #include "tasks/ConvertingTask.h"

@@ -4,6 +4,7 @@
 
 #include "MemoryViews.h"
 #include "TaskTestSupport.h"
+#include "support/tasks/TaskDatabaseFixture.h"
 #include "tasks/ConvertingTask.h"
 #include "tasks/TaskCaptions.h"
 #include "tasks/TaskTree.h"

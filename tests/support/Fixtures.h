@@ -1,0 +1,30 @@
+#pragma once
+// Media files the tests read, made with the ffmpeg program on first use and kept in the build
+// folder's fixture folder (VELOCAST_FIXTURE_DIR), so every suite and every run after the first
+// finds them ready.
+#include <string>
+
+namespace vc::test {
+
+// The start of every ffmpeg command line the fixture makers run: no prompts, errors only.
+inline constexpr const char* kFfmpeg = "ffmpeg -nostdin -hide_banner -loglevel error -y ";
+
+// The file name made by script, a shell text run in a private work folder with $OUT naming the
+// file to write; kept as VELOCAST_FIXTURE_DIR/folder/<tag>/name. The tag is taken from the
+// script's text, so a changed recipe never meets a file an older one made. Throws with the
+// script's messages when it fails.
+std::string CachedFixture(const std::string& folder, const std::string& name, const std::string& script);
+
+// CachedFixture of ffmpeg run with arguments (its inputs and codecs; the output file is added).
+std::string FfmpegFixture(const std::string& folder, const std::string& name, const std::string& arguments);
+
+// A 3 s clip, 160x120 test pattern at 25 fps and a 440 Hz tone at 44100 Hz (Matroska, MPEG-4
+// part 2 and MP2): quick to convert, for tests about what happens around a conversion.
+const std::string& SmallClip();
+inline constexpr double kSmallClipSeconds = 3.0;
+
+// A 16x12 PNG, left half red and right half blue: a logo whose position and orientation show in
+// the pictures it is drawn on.
+const std::string& LogoPicture();
+
+}  // namespace vc::test
