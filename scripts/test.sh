@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite.
+# Installs what is missing, builds, and runs the whole test suite: every suite but the catalogue
+# in parallel, then the catalogue suite alone (each built-in profile through the real engine; its
+# conversions would compete for the cores with the other suites' and with each other). Each run
+# prints its own summary; the exit status is non-zero when either run failed.
 # Usage: scripts/test.sh [--sanitize] [ctest arguments...]
+# Given ctest arguments (for example -L engine), runs one ctest with just them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,4 +20,14 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 bash scripts/build.sh "${build_args[@]}"
 cd "$dir"
-ctest --output-on-failure -j "$(nproc)" --timeout 900 "$@"
+common=(--output-on-failure --timeout 900)
+if [ $# -gt 0 ]; then
+  exec ctest "${common[@]}" -j "$(nproc)" "$@"
+fi
+status=0
+ctest "${common[@]}" -j "$(nproc)" -LE catalogue || status=$?
+ctest "${common[@]}" -L catalogue || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "scripts/test.sh: a test run failed (see its summary above)" >&2
+fi
+exit "$status"
