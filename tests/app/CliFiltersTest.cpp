@@ -13,6 +13,7 @@
 #include "profiles/AVProfileList.h"
 #include "profiles/ProfileCatalogue.h"
 #include "support/Fixtures.h"
+#include "support/SubtitleTexts.h"
 #include "support/TestSupport.h"
 #include "tasks/ConversionComposer.h"
 #include "tasks/ConversionSettings.h"
@@ -41,14 +42,6 @@ std::string clipFixture() {
 
 // The size tag makes the line large enough on a 160x120 frame for its colour to be measured.
 const std::string kSrt = "1\n00:00:01,000 --> 00:00:02,000\n<font size=\"80\">Hello</font>\n\n";
-const std::string kAss =
-    "[Script Info]\nScriptType: v4.00+\nPlayResX: 160\nPlayResY: 120\n\n"
-    "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, "
-    "Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, "
-    "MarginL, MarginR, MarginV, Encoding\n"
-    "Style: Default,Arial,28,&H00FFFFFF,&H00FFFFFF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,1\n\n"
-    "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
-    "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hello\n";
 
 struct TFrame {
   std::vector<uint8_t> Rgb;  // RGB24, rows without padding
@@ -429,7 +422,7 @@ void expectSubtitleOnlyDuringItsTime(const TFrames& out, bool (*drawnColour)(con
 
 TEST_F(CliFiltersTest, SrtAndAssSubtitlesShowDuringTheirTime) {
   test::WriteFile(Dir.File("film.srt"), kSrt);
-  test::WriteFile(Dir.File("film.ass"), kAss);
+  test::WriteFile(Dir.File("film.ass"), test::kHelloAss);
   expectSubtitleOnlyDuringItsTime(Convert("--subtitles " + Dir.File("film.srt") + " --font " + kFont), isYellow, "srt");
   expectSubtitleOnlyDuringItsTime(
       Convert("--subtitles " + Dir.File("film.ass") + " --font " + kFont + " --subtitle-color 0000ff"), isBlue, "ass");

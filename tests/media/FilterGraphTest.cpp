@@ -11,6 +11,7 @@
 #include "media/FilterGraphRunner.h"
 #include "media/FilterText.h"
 #include "support/Fixtures.h"
+#include "support/SubtitleTexts.h"
 #include "support/TestSupport.h"
 
 namespace vc::media {
@@ -61,14 +62,6 @@ std::string oldSubtitles(const std::string& file, const std::string& font, const
 
 // The size tag makes the line large enough on a 160x120 frame for its colour to be measured.
 const std::string kSrt = "1\n00:00:01,000 --> 00:00:02,000\n<font size=\"40\">Hello</font>\n\n";
-const std::string kAss =
-    "[Script Info]\nScriptType: v4.00+\nPlayResX: 160\nPlayResY: 120\n\n"
-    "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, "
-    "Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, "
-    "MarginL, MarginR, MarginV, Encoding\n"
-    "Style: Default,Arial,28,&H00FFFFFF,&H00FFFFFF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,1\n\n"
-    "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
-    "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hello\n";
 
 bool isRed(const uint8_t* p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; }
 bool isBlue(const uint8_t* p) { return p[2] > 200 && p[0] < 60 && p[1] < 60; }
@@ -232,7 +225,7 @@ TEST(FilterGraphTest, SubtitlesShowOnlyDuringTheirTime) {
   const TGraphRun& ref = unfiltered();
   test::TTempDir dir;
   for (const TSubtitleCase& c :
-       {TSubtitleCase{"film.srt", kSrt, "0xFFFF0000", isYellow}, TSubtitleCase{"film.ass", kAss, "0xFF00", isBlue}}) {
+       {TSubtitleCase{"film.srt", kSrt, "0xFFFF0000", isYellow}, TSubtitleCase{"film.ass", test::kHelloAss, "0xFF00", isBlue}}) {
     test::WriteFile(dir.File(c.Name), c.Content);
     const TGraphRun run = runStored(oldSubtitles(dir.File(c.Name), kFont, c.Colour));
     expectSize(run);
