@@ -1,10 +1,12 @@
 #pragma once
 // A test of velocast-cli in a home of its own: configuration, output folder and a prepared task
-// database in a temporary folder.
+// database in a temporary folder. The database is made by the install step's script, as a user's
+// is, so the root category files into this home's Conversion folder.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "support/TaskDatabaseFile.h"
 #include "support/TestSupport.h"
 
 namespace vc::test {
@@ -19,12 +21,8 @@ class TCliTestHome : public ::testing::Test {
   int cli(const std::string& args, std::string* out = nullptr) {
     return RunCommand(env + "'" VELOCAST_CLI_PATH "' " + args + " 2>&1", out);
   }
-  // Runs a query on the task database with the sqlite3 program; its rows as it prints them.
-  std::string sql(const std::string& query) {
-    std::string out;
-    RunCommand("sqlite3 '" + root.Path() + "/Tamberlin/Velocast/av.cfg' \"" + query + "\"", &out);
-    return out;
-  }
+  // QueryDatabase on the task database of this home.
+  std::string sql(const std::string& query) { return QueryDatabase(root.Path() + "/Tamberlin/Velocast/av.cfg", query); }
   TTempDir root;
   std::string env;
 };

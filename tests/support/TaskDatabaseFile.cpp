@@ -15,7 +15,8 @@ void CreateTaskDatabaseFile(const std::string& file) {
 
 std::string QueryDatabase(const std::string& file, const std::string& sql) {
   std::string out;
-  if (RunCommand("sqlite3 -nullvalue NULL " + ShellQuoted(file) + " " + ShellQuoted(sql), &out) != 0)
+  // A program under test may be writing the file: wait for its lock (5 s at most) rather than fail.
+  if (RunCommand("sqlite3 -cmd '.timeout 5000' -nullvalue NULL " + ShellQuoted(file) + " " + ShellQuoted(sql), &out) != 0)
     throw std::runtime_error("sqlite3 failed on " + file + ": " + sql);
   return out;
 }

@@ -10,7 +10,8 @@ namespace vc::test {
 void CreateTaskDatabaseFile(const std::string& file);
 
 // Runs sql on the database file with the sqlite3 program: rows as lines, columns separated by
-// '|', NULL shown as "NULL". Throws when sqlite3 fails.
+// '|', NULL shown as "NULL". Waits while another process holds the file locked; throws when
+// sqlite3 fails.
 std::string QueryDatabase(const std::string& file, const std::string& sql);
 
 }  // namespace vc::test
