@@ -6,6 +6,7 @@
 #include "media/DvdOracle.h"
 #include "support/DvdFixture.h"
 #include "support/Fixtures.h"
+#include "support/Probe.h"
 #include "support/TestSupport.h"
 
 using namespace vc;
@@ -104,8 +105,8 @@ TEST(CliSnapshotTest, APictureOfADvdChapterRangeMatchesTheFrameOfItsSectors) {
                                &out),
               0)
         << out;
-    std::string start;
-    ASSERT_EQ(test::RunCommand("ffprobe -v error -show_entries format=start_time -of csv=p=0 '" + sectors + "'", &start), 0);
+    const std::string start = test::ProbeCsv(sectors, "-show_entries format=start_time");
+    ASSERT_FALSE(start.empty()) << sectors;
     ASSERT_EQ(test::RunCommand("ffmpeg -v error -y -copyts -i '" + sectors + "' -vf 'select=gte(t\\," +
                                std::to_string(std::stod(start) + c.at) + ")' -frames:v 1 '" + theirs + "'"),
               0);

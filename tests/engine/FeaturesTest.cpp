@@ -32,12 +32,6 @@ class FeaturesTest : public ::testing::Test {
   TTempDir Dir;
 };
 
-std::string firstLine(const std::string& command) {
-  std::string out;
-  RunCommand(command, &out);
-  return out.substr(0, out.find('\n'));
-}
-
 }  // namespace
 
 TEST(VideoSyncTest, CopiesFollowTheSyncMethod) {
@@ -182,10 +176,8 @@ TEST_F(FeaturesTest, DvbSubtitlesGiveAShowAndAClearPacketPerSubtitle) {
   EXPECT_EQ(out.Stream(1, "codec_name"), "dvb_subtitle");
   EXPECT_EQ(out.Stream(1, "nb_read_packets"), "4");
   // The second packet of the first subtitle comes when it ends, one second after the first.
-  std::string times;
-  RunCommand("ffprobe -v error -select_streams s -show_entries packet=pts_time -of csv=p=0 '" + output + "'", &times);
   std::vector<double> pts;
-  std::istringstream lines(times);
+  std::istringstream lines(ProbeCsv(output, "-select_streams s -show_entries packet=pts_time"));
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) pts.push_back(std::stod(line));
   ASSERT_EQ(pts.size(), 4u);
@@ -206,10 +198,10 @@ TEST_F(FeaturesTest, BitstreamFiltersRunInOrderAndABadNameIsReported) {
   ASSERT_EQ(Prompts.Errors.size(), 1u);
   EXPECT_EQ(Prompts.Errors[0], "Invalid BitstreamFilter nosuchfilter");
   // dump_extra puts the stream's headers in front of every key frame.
-  const std::string probe = "ffprobe -v error -select_streams v -show_entries packet=size -read_intervals %+#1 -of csv=p=0 '";
-  const int inSize = std::stoi(firstLine(probe + input + "'"));
-  const int outSize = std::stoi(firstLine(probe + output + "'"));
-  const int extra = std::stoi(firstLine("ffprobe -v error -select_streams v -show_entries stream=extradata_size -of csv=p=0 '" + input + "'"));
+  const std::string firstPacketSize = "-select_streams v -show_entries packet=size -read_intervals %+#1";
+  const int inSize = std::stoi(ProbeCsv(input, firstPacketSize));
+  const int outSize = std::stoi(ProbeCsv(output, firstPacketSize));
+  const int extra = std::stoi(ProbeCsv(input, "-select_streams v -show_entries stream=extradata_size"));
   ASSERT_GT(extra, 0);
   EXPECT_EQ(outSize, inSize + extra);
 }
@@ -223,8 +215,7 @@ TEST_F(FeaturesTest, ChaptersAreCopiedAndTrimmedToTheConvertedRange) {
   converter.ConvertOptions().VideoOptions.VideoStreamCopy = true;
   converter.ConvertOptions().AudioOptions.AudioStreamCopy = true;
   Run(converter);
-  std::string text;
-  RunCommand("ffprobe -v error -show_chapters -of csv=p=0 -show_entries chapter=start_time,end_time '" + output + "'", &text);
+  const std::string text = ProbeCsv(output, "-show_chapters -show_entries chapter=start_time,end_time");
   EXPECT_EQ(text, "0.000000,2.000000,Chapter 1\n2.000000,6.000000,Chapter 2\n6.000000,8.000000,Chapter 3\n");
 }
 

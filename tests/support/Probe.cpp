@@ -17,12 +17,10 @@ double number(const std::string& text) {
   }
 }
 
-// The one value ffprobe prints for a -show_entries selection, as a whole number; -1 when none.
-int countOf(const std::string& file, const std::string& options) {
-  std::string out;
-  if (RunCommand("ffprobe -v error " + options + " -of csv=p=0 " + ShellQuoted(file), &out) != 0) return -1;
-  const double value = number(out.substr(0, out.find('\n')));
-  return value < 0 ? -1 : static_cast<int>(value);
+// The first value ProbeCsv gives for options; -1 when none.
+double firstNumber(const std::string& file, const std::string& options) {
+  const std::string out = ProbeCsv(file, options);
+  return number(out.substr(0, out.find('\n')));
 }
 
 }  // namespace
@@ -75,19 +73,20 @@ double TProbe::StreamRate(int index) const {
   return den > 0 ? std::stod(text.substr(0, slash)) / den : -1;
 }
 
-double ProbeDuration(const std::string& file) {
+std::string ProbeCsv(const std::string& file, const std::string& options) {
   std::string out;
-  if (RunCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 " + ShellQuoted(file), &out) != 0)
-    return -1;
-  return number(out.substr(0, out.find('\n')));
+  if (RunCommand("ffprobe -v error " + options + " -of csv=p=0 " + ShellQuoted(file), &out) != 0) return {};
+  return out;
 }
 
+double ProbeDuration(const std::string& file) { return firstNumber(file, "-show_entries format=duration"); }
+
 int CountVideoFrames(const std::string& file) {
-  return countOf(file, "-count_frames -select_streams v -show_entries stream=nb_read_frames");
+  return static_cast<int>(firstNumber(file, "-count_frames -select_streams v -show_entries stream=nb_read_frames"));
 }
 
 int CountVideoPackets(const std::string& file) {
-  return countOf(file, "-count_packets -select_streams v -show_entries stream=nb_read_packets");
+  return static_cast<int>(firstNumber(file, "-count_packets -select_streams v -show_entries stream=nb_read_packets"));
 }
 
 bool DecodesCleanly(const std::string& file) {

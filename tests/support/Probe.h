@@ -26,6 +26,9 @@ class TProbe final {
   bool FOk = false;
 };
 
+// What ffprobe prints for options (a -show_entries selection and the like) as bare values, one
+// line per section and columns separated by ','; empty when ffprobe cannot read the file.
+std::string ProbeCsv(const std::string& file, const std::string& options);
 // The container's duration in seconds; -1 when ffprobe cannot read it.
 double ProbeDuration(const std::string& file);
 // The pictures ffprobe decodes from the file's video; -1 when it cannot read the file.
