@@ -12,6 +12,7 @@
 
 #include "profiles/AVProfileList.h"
 #include "profiles/ProfileCatalogue.h"
+#include "support/Decode.h"
 #include "support/Fixtures.h"
 #include "support/SubtitleTexts.h"
 #include "support/TestSupport.h"
@@ -51,13 +52,8 @@ using TFrames = std::vector<TFrame>;
 
 // Every picture of the file's video in presentation order, as RGB24.
 TFrames decodeFrames(const std::string& file) {
-  test::TTempDir dir;
-  const std::string raw = dir.File("frames.rgb");
-  EXPECT_EQ(test::RunCommand("ffmpeg -nostdin -v error -y -i " + test::ShellQuoted(file) +
-                             " -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt rgb24 " + test::ShellQuoted(raw)),
-            0)
-      << file;
-  const std::string bytes = test::ReadFile(raw);
+  const std::string bytes = test::DecodeRaw(file, "-map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt rgb24");
+  EXPECT_FALSE(bytes.empty()) << file;
   const size_t frameSize = static_cast<size_t>(kWidth) * kHeight * 3;
   TFrames frames(bytes.size() / frameSize);
   for (size_t i = 0; i < frames.size(); ++i)

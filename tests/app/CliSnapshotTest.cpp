@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "media/DvdOracle.h"
+#include "support/Decode.h"
 #include "support/DvdFixture.h"
 #include "support/Fixtures.h"
 #include "support/Probe.h"
@@ -20,11 +21,7 @@ std::string clipFixture() {
 }
 
 // The decoded RGB bytes of a picture file.
-std::string rgb(const std::string& file) {
-  std::string out;
-  test::RunCommand("ffmpeg -v error -i '" + file + "' -f rawvideo -pix_fmt rgb24 -", &out);
-  return out;
-}
+std::string rgb(const std::string& file) { return test::DecodeRaw(file, "-f rawvideo -pix_fmt rgb24"); }
 
 // Pixels further apart than decoding differences (MPEG-2 IDCT, scaling to RGB) make.
 long differingBytes(const std::string& a, const std::string& b) {

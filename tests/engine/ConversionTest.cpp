@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "EngineTestSupport.h"
+#include "support/Decode.h"
 #include "support/Probe.h"
 
 using namespace vc;

@@ -1,7 +1,5 @@
 #include "EngineTestSupport.h"
 
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -64,23 +62,6 @@ std::string recipe(const std::string& name) {
 }  // namespace
 
 std::string EngineFixture(const std::string& name) { return CachedFixture("engine", name, recipe(name)); }
-
-std::vector<int16_t> DecodeSamples(const std::string& file, int channels) {
-  std::string raw;
-  const std::string ac = channels > 0 ? " -ac " + std::to_string(channels) : "";
-  RunCommand(std::string(kFfmpeg) + "-i '" + file + "' -map 0:a:0" + ac + " -f s16le -c:a pcm_s16le - 2>/dev/null", &raw);
-  std::vector<int16_t> samples(raw.size() / 2);
-  std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-  return samples;
-}
-
-std::vector<uint8_t> DecodeGrey(const std::string& file, double seconds, int width, int height) {
-  std::string raw;
-  RunCommand(std::string(kFfmpeg) + "-ss " + std::to_string(seconds) + " -i '" + file + "' -frames:v 1 -vf scale=" +
-                 std::to_string(width) + ":" + std::to_string(height) + " -pix_fmt gray -f rawvideo - 2>/dev/null",
-             &raw);
-  return std::vector<uint8_t>(raw.begin(), raw.end());
-}
 
 TRunRecord RunToEnd(engine::TAVConverter& converter, base::TQueueDispatcher& dispatcher,
                     const std::function<void(engine::TAVConverter&)>& onProgress) {

@@ -1,8 +1,6 @@
 #pragma once
-// Helpers for the engine tests: the engine's fixtures, decoded samples and pictures as the
-// independent oracle, and a run of a converter to its end with the test thread as the
-// user-interface thread.
-#include <cstdint>
+// Helpers for the engine tests: the engine's fixtures, and a run of a converter to its end with
+// the test thread as the user-interface thread.
 #include <string>
 #include <vector>
 
@@ -22,12 +20,6 @@ namespace vc::test {
 //   "subs.mkv"    6 s of 720x576 video with bitmap (DVD) subtitles shown at 1-2 s and 3-4 s
 //   "vfr.mkv"     4 s of 25 fps video with every fifth frame left out (80 frames, gaps of 80 ms)
 std::string EngineFixture(const std::string& name);
-
-// The audio of file decoded to signed 16-bit samples (interleaved, in the file's channel count
-// unless channels is given).
-std::vector<int16_t> DecodeSamples(const std::string& file, int channels = 0);
-// The first picture at or after seconds, as 8-bit grey of width x height.
-std::vector<uint8_t> DecodeGrey(const std::string& file, double seconds, int width, int height);
 
 // The events of one run, recorded on the test thread.
 struct TRunRecord {

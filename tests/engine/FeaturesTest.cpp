@@ -10,6 +10,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/VideoPath.h"
+#include "support/Decode.h"
 #include "support/Probe.h"
 
 using namespace vc;

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <mutex>
 
 #include "EngineTestSupport.h"
 #include "base/ObjectXml.h"
+#include "support/Decode.h"
 #include "support/Fixtures.h"
 
 using namespace vc;
@@ -33,11 +33,10 @@ std::string sourceFixture() {
                        "-f lavfi -i testsrc2=size=64x48:rate=10:duration=1 -c:v ffv1 -pix_fmt yuv420p -f matroska");
 }
 
-// Every picture of file as packed YUV 4:2:0, decoded by the ffmpeg program into raw.
-std::vector<uint8_t> decodeAll(const std::string& file, const std::string& raw) {
-  if (RunCommand("ffmpeg -nostdin -y -v error -i '" + file + "' -f rawvideo -pix_fmt yuv420p '" + raw + "'") != 0) return {};
-  std::ifstream in(raw, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+// Every picture of file as packed YUV 4:2:0, decoded by the ffmpeg program.
+std::vector<uint8_t> decodeAll(const std::string& file) {
+  const std::string raw = DecodeRaw(file, "-f rawvideo -pix_fmt yuv420p");
+  return std::vector<uint8_t>(raw.begin(), raw.end());
 }
 
 // Sample (x, y) of plane p in frame f of packed pictures.
@@ -102,7 +101,7 @@ class SynthConversionTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(SynthConversionTest, EveryPictureGoesThroughTheScriptAndTheFiltersAroundIt) {
-  const std::vector<uint8_t> source = decodeAll(sourceFixture(), Dir.File("source.yuv"));
+  const std::vector<uint8_t> source = decodeAll(sourceFixture());
   ASSERT_EQ(source.size(), 10 * kFrameBytes);
   auto negative = [](const std::vector<uint8_t>& in, size_t f, int p, int x, int y) {
     return static_cast<uint8_t>(255 - sampleAt(in, f, p, x, y));
@@ -139,7 +138,7 @@ TEST_F(SynthConversionTest, EveryPictureGoesThroughTheScriptAndTheFiltersAroundI
   for (const auto& c : cases) {
     const std::string output = Convert(c.Filters, "out" + std::to_string(index++));
     ASSERT_FALSE(output.empty()) << c.Filters << ": " << Error;
-    const std::vector<uint8_t> decoded = decodeAll(output, output + ".yuv");
+    const std::vector<uint8_t> decoded = decodeAll(output);
     ASSERT_EQ(decoded.size(), source.size()) << c.Filters;
     EXPECT_TRUE(decoded == transformed(source, c.Expected)) << c.Filters;
   }
@@ -181,7 +180,7 @@ TEST_F(SynthConversionTest, WithoutTheLibraryFileTheConversionCannotLoadIt) {
 
   std::string out;
   EXPECT_EQ(RunCommand(environment + VELOCAST_CLI_PATH + " run " + settings + " 2>&1", &out), 0) << out;
-  EXPECT_EQ(decodeAll(target, target + ".yuv").size(), 10 * kFrameBytes);
+  EXPECT_EQ(decodeAll(target).size(), 10 * kFrameBytes);
 
   const std::string alone = Dir.File("velocast-cli");
   std::error_code ec;

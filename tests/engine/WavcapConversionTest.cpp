@@ -6,6 +6,7 @@
 
 #include "EngineTestSupport.h"
 #include "support/CaptureDevice.h"
+#include "support/Decode.h"
 #include "support/Probe.h"
 
 using namespace vc;

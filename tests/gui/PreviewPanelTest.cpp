@@ -23,6 +23,7 @@
 #include "preview/AVPlayer.h"
 #include "preview/FFPushSource.h"
 #include "preview/MediaGraph.h"
+#include "support/Decode.h"
 #include "support/Fixtures.h"
 
 namespace vc::test {
@@ -31,13 +32,7 @@ namespace {
 using TState = preview::TMediaGraph::TState;
 
 // The clip's first picture as the ffmpeg program decodes it, BGRA rows top first.
-std::string referenceFirstPicture() {
-  std::string pixels;
-  const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -i '" + SmallClip() +
-                              "' -frames:v 1 -f rawvideo -pix_fmt bgra -";
-  if (RunCommand(command, &pixels) != 0) return {};
-  return pixels;
-}
+std::string referenceFirstPicture() { return DecodeRaw(SmallClip(), "-frames:v 1 -f rawvideo -pix_fmt bgra"); }
 
 // Mean absolute difference per channel between a picture and BGRA bytes of the same size.
 double meanDifference(const QImage& picture, const std::string& bgra) {

@@ -11,6 +11,7 @@
 #include "gui/FramePreview.h"
 #include "preview/MediaGraph.h"
 #include "support/DvdFixture.h"
+#include "support/Decode.h"
 #include "support/Fixtures.h"
 #include "support/Probe.h"
 
@@ -35,13 +36,9 @@ const std::string& longClip() {
 // The grey picture of the frame at index (counted from 0) that ffmpeg decodes from file, through
 // filter, at the test size.
 std::string greyFrame(const std::string& file, int index, const std::string& filter) {
-  std::string out;
   const std::string chain = "select=eq(n\\," + std::to_string(index) + ")," + (filter.empty() ? "" : filter + ",") +
                             "scale=" + std::to_string(kWidth) + ":" + std::to_string(kHeight);
-  const std::string command = "ffmpeg -nostdin -v error -i " + ShellQuoted(file) + " -vf " + ShellQuoted(chain) +
-                              " -vsync 0 -frames:v 1 -f rawvideo -pix_fmt gray -";
-  if (RunCommand(command, &out) != 0) return {};
-  return out;
+  return DecodeRaw(file, "-vf " + ShellQuoted(chain) + " -vsync 0 -frames:v 1 -f rawvideo -pix_fmt gray");
 }
 
 double meanDifference(const std::string& a, const std::string& b) {
