@@ -29,7 +29,7 @@ std::string CachedFixture(const std::string& folder, const std::string& name, co
   if (!mkdtemp(work.data())) throw std::runtime_error("mkdtemp failed in " + home.string());
   const std::string out = work + "/" + name;
   std::string output;
-  if (RunCommand("cd " + ShellQuoted(work) + " && OUT=" + ShellQuoted(out) + " && " + script + " 2>&1", &output) != 0 ||
+  if (RunCommand("cd " + ShellQuoted(work) + " && OUT=" + ShellQuoted(out) + " && { " + script + "; } 2>&1", &output) != 0 ||
       !fs::exists(out)) {
     fs::remove_all(work);
     throw std::runtime_error("cannot make fixture " + name + ": " + script + "\n" + output);
