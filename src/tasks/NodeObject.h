@@ -32,9 +32,8 @@ class TNodeObject {
   virtual TNodeMenu GetPopupMenu() const { return TNodeMenu::None; }
   virtual void Edit() {}
   virtual std::string GetInformation() const { return {}; }
-  // Text of one cell of the object's row. Not const: a queue task fills its source size the
-  // first time the list asks for it.
-  virtual std::string GetCaption(int column) = 0;
+  // Text of one cell of the object's row.
+  virtual std::string GetCaption(int column) const = 0;
   virtual int GetImageIndex() const { return -1; }
   // Fills list with the entry's tasks; the base only remembers the view.
   virtual void LoadTaskList(ITaskListView& list) { ListView = &list; }
@@ -46,8 +45,10 @@ class TNodeObject {
 
   // The tasks the entry holds, owned.
   const std::vector<std::unique_ptr<TAVTask>>& Tasks() const { return FTasks; }
+  // Holds task from now on; the task's Holder() is this entry.
   void AddTask(std::unique_ptr<TAVTask> task);
-  // Hands task over to the caller; null when this entry does not hold it.
+  // Hands task over to the caller, no longer held by any entry; null when this entry does not
+  // hold it.
   std::unique_ptr<TAVTask> TakeTask(const TAVTask& task);
   // Destroys the held tasks, last first.
   void ClearTasks();
@@ -60,7 +61,7 @@ class TNodeObject {
 };
 
 // What every view's callbacks ask: empty text and no image for a row without an object.
-std::string NodeCaption(TNodeObject* object, int column);
+std::string NodeCaption(const TNodeObject* object, int column);
 int NodeImageIndex(const TNodeObject* object);
 
 }  // namespace vc::tasks
