@@ -14,11 +14,8 @@ void TNodeObject::AddTask(std::unique_ptr<TAVTask> task) {
 }
 
 std::unique_ptr<TAVTask> TNodeObject::TakeTask(const TAVTask& task) {
-  const auto it = std::find_if(FTasks.begin(), FTasks.end(), [&](const auto& t) { return t.get() == &task; });
-  if (it == FTasks.end()) return nullptr;
-  std::unique_ptr<TAVTask> taken = std::move(*it);
-  FTasks.erase(it);
-  taken->FHolder = nullptr;
+  std::unique_ptr<TAVTask> taken = TakeOwned(FTasks, task);
+  if (taken) taken->FHolder = nullptr;
   return taken;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // TNodeObject: the object behind a row of the category tree or of the task list. Tree entries
 // (the converting queue, the categories) hold the tasks they list; tasks are node objects too.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,16 @@ class TNodeObject {
  private:
   std::vector<std::unique_ptr<TAVTask>> FTasks;
 };
+
+// Moves item out of items and hands it over; null when items does not hold it.
+template <class T>
+std::unique_ptr<T> TakeOwned(std::vector<std::unique_ptr<T>>& items, const T& item) {
+  const auto it = std::find_if(items.begin(), items.end(), [&](const auto& held) { return held.get() == &item; });
+  if (it == items.end()) return nullptr;
+  std::unique_ptr<T> taken = std::move(*it);
+  items.erase(it);
+  return taken;
+}
 
 // What every view's callbacks ask: empty text and no image for a row without an object.
 std::string NodeCaption(const TNodeObject* object, int column);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Format.h"
+
 namespace vc::cli {
 
 namespace {
@@ -16,13 +18,40 @@ bool isOptionName(const std::string& word) { return word.size() > 1 && word[0] =
 
 }  // namespace
 
-std::function<bool(const std::string&)> TakeOneWord(const char* usage, std::string& word) {
-  return [usage, &word](const std::string& given) {
-    if (!word.empty()) {
-      std::fputs(usage, stderr);
+TOptionTaker FillText(std::string& field) {
+  return [&field](const std::string&, const std::string& value) {
+    field = value;
+    return true;
+  };
+}
+
+TOptionTaker FillSwitch(bool& field) {
+  return [&field](const std::string&, const std::string&) {
+    field = true;
+    return true;
+  };
+}
+
+TOptionTaker FillNumber(int32_t& field, int32_t low, int32_t high, const char* expected) {
+  return [&field, low, high, expected](const std::string& name, const std::string& value) {
+    int32_t n = 0;
+    if (!base::TryParseInt32(value, n) || n < low || n > high) {
+      std::fprintf(stderr, "%s takes %s, not '%s'\n", name.c_str(), expected, value.c_str());
       return false;
     }
-    word = given;
+    field = n;
+    return true;
+  };
+}
+
+TOptionTaker FillSeconds(double& field) {
+  return [&field](const std::string& name, const std::string& value) {
+    double seconds = 0;
+    if (!base::TryParseDouble(value, seconds) || seconds < 0) {
+      std::fprintf(stderr, "%s takes seconds, not '%s'\n", name.c_str(), value.c_str());
+      return false;
+    }
+    field = seconds;
     return true;
   };
 }
@@ -50,7 +79,7 @@ TParsed ParseCommandLine(const TArgs& args, const TCommandLine& line) {
         }
         value = args[++i];
       }
-      if (!option->Take(value)) return TParsed::Invalid;
+      if (!option->Take(word, value)) return TParsed::Invalid;
     } else if (isOptionName(word)) {
       std::fprintf(stderr, "unknown option %s\n", word.c_str());
       return TParsed::Invalid;
@@ -86,6 +115,23 @@ std::optional<int> ReadCommandLine(const TArgs& args, const TCommandLine& line) 
     case TParsed::Invalid:
       break;
   }
+  return 2;
+}
+
+std::optional<int> ReadOneWord(const TArgs& args, const char* usage, std::string& word) {
+  TCommandLine line;
+  line.Usage = usage;
+  line.Word = [&](const std::string& given) {
+    if (!word.empty()) {
+      std::fputs(usage, stderr);
+      return false;
+    }
+    word = given;
+    return true;
+  };
+  if (const auto status = ReadCommandLine(args, line)) return status;
+  if (!word.empty()) return std::nullopt;
+  std::fputs(usage, stderr);
   return 2;
 }
 

@@ -4,6 +4,7 @@
 // themselves (video filters, DVD title) and the words that are not options. "--help" and "-h"
 // ask for the command's usage.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -14,13 +15,23 @@
 
 namespace vc::cli {
 
+// Takes the value of the option given as name (empty for a switch); false after a message on
+// stderr.
+using TOptionTaker = std::function<bool(const std::string& name, const std::string& value)>;
+
 struct TCliOption {
   std::vector<std::string> Names;  // "-o", "--output"
   const char* Value = nullptr;     // what the value is, for the help ("SEC"); null for a switch
   const char* Help = "";
-  // Takes the value (empty for a switch); false after a message on stderr.
-  std::function<bool(const std::string& value)> Take;
+  TOptionTaker Take;
 };
+
+// Takers that fill a field of a command's request. A value out of range is refused with
+// "NAME takes EXPECTED, not 'VALUE'".
+TOptionTaker FillText(std::string& field);
+TOptionTaker FillSwitch(bool& field);
+TOptionTaker FillNumber(int32_t& field, int32_t low, int32_t high, const char* expected);
+TOptionTaker FillSeconds(double& field);  // seconds from 0
 
 // What an option family's reader made of args[i].
 enum class TOptionRead {
@@ -46,10 +57,6 @@ enum class TParsed {
   Invalid,  // a message went to stderr; the caller ends with 2
 };
 
-// A Word handler for a command that takes one word: the first fills word, a second is refused
-// with the usage.
-std::function<bool(const std::string&)> TakeOneWord(const char* usage, std::string& word);
-
 TParsed ParseCommandLine(const TArgs& args, const TCommandLine& line);
 
 // The usage, the table's options with their help lines, then the families' usage lines.
@@ -58,5 +65,9 @@ void PrintCommandHelp(const TCommandLine& line, std::FILE* out);
 // Parses; prints the help for "--help". The exit status to end with (0 or 2), or nothing when the
 // command goes on.
 std::optional<int> ReadCommandLine(const TArgs& args, const TCommandLine& line);
+
+// For a command whose only argument is one word: reads it into word, or gives the exit status
+// after the usage (or the help).
+std::optional<int> ReadOneWord(const TArgs& args, const char* usage, std::string& word);
 
 }  // namespace vc::cli

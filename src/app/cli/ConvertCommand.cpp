@@ -30,8 +30,8 @@ struct TConvertRequest {
   std::string InputFormat;
   double Start = 0;   // s
   double End = 0;     // s; 0 = to the end
-  int Threads = 0;    // 0 = from the configuration
-  int Category = -1;  // category the result is filed under; -1 = the root, target in the output folder
+  int32_t Threads = 0;    // 0 = from the configuration
+  int32_t Category = -1;  // category the result is filed under; -1 = the root, target in the output folder
   TDvdRequest Dvd;  // a DVD title instead of a source file
   TFilterList Filters;  // video filters in the order given
 };
@@ -41,55 +41,21 @@ const char* kUsage =
     "                            [--input-format NAME] [--category ID] [video filters]\n"
     "       velocast-cli convert --profile NAME --dvd PATH --title N [--chapters A-B] [--angle K] [options]\n";
 
-bool takeSeconds(const char* name, const std::string& text, double& seconds) {
-  if (base::TryParseDouble(text, seconds) && seconds >= 0) return true;
-  std::fprintf(stderr, "%s takes seconds, not '%s'\n", name, text.c_str());
-  return false;
-}
-
 TCommandLine commandLine(TConvertRequest& request) {
   TCommandLine line;
   line.Usage = kUsage;
   line.Options = {
-      {{"--profile"}, "NAME", "the profile's name, as 'velocast-cli profiles' lists it",
-       [&](const std::string& v) {
-         request.Profile = v;
-         return true;
-       }},
+      {{"--profile"}, "NAME", "the profile's name, as 'velocast-cli profiles' lists it", FillText(request.Profile)},
       {{"-o", "--output"}, "TARGET", "the file to write (the source's name in the output folder)",
-       [&](const std::string& v) {
-         request.Target = v;
-         return true;
-       }},
-      {{"--start"}, "SEC", "where the converted part starts, in seconds (0)",
-       [&](const std::string& v) { return takeSeconds("--start", v, request.Start); }},
-      {{"--end"}, "SEC", "where it ends, in seconds (the source's end)",
-       [&](const std::string& v) { return takeSeconds("--end", v, request.End); }},
+       FillText(request.Target)},
+      {{"--start"}, "SEC", "where the converted part starts, in seconds (0)", FillSeconds(request.Start)},
+      {{"--end"}, "SEC", "where it ends, in seconds (the source's end)", FillSeconds(request.End)},
       {{"--threads"}, "N", "codec threads, 1 to 32 (the configured count)",
-       [&](const std::string& v) {
-         int32_t n = 0;
-         if (!base::TryParseInt32(v, n) || n < 1 || n > 32) {
-           std::fprintf(stderr, "--threads takes 1 to 32, not '%s'\n", v.c_str());
-           return false;
-         }
-         request.Threads = n;
-         return true;
-       }},
+       FillNumber(request.Threads, 1, 32, "1 to 32")},
       {{"--input-format"}, "NAME", "read the source as this input format instead of probing it",
-       [&](const std::string& v) {
-         request.InputFormat = v;
-         return true;
-       }},
+       FillText(request.InputFormat)},
       {{"--category"}, "ID", "file the result under this category and write it to its folder",
-       [&](const std::string& v) {
-         int32_t id = 0;
-         if (!base::TryParseInt32(v, id) || id < 1) {
-           std::fprintf(stderr, "--category takes a category number, not '%s'\n", v.c_str());
-           return false;
-         }
-         request.Category = id;
-         return true;
-       }},
+       FillNumber(request.Category, 1, INT32_MAX, "a category number")},
   };
   for (TCliOption& option : DvdOptions(request.Dvd)) line.Options.push_back(std::move(option));
   line.Readers = {[&](const TArgs& args, size_t& i) { return TakeFilterOption(args, i, request.Filters); }};
@@ -170,14 +136,9 @@ void printCloseMatches(const profiles::TAVProfileList& list, const std::string& 
 
 int cmdDvd(const TArgs& args) {
   std::string path;
-  TCommandLine line;
-  line.Usage = "Usage: velocast-cli dvd PATH   (a drive's mount point, a VIDEO_TS folder or an ISO image)\n";
-  line.Word = TakeOneWord(line.Usage, path);
-  if (const auto status = ReadCommandLine(args, line)) return *status;
-  if (path.empty()) {
-    std::fputs(line.Usage, stderr);
-    return 2;
-  }
+  if (const auto status = ReadOneWord(
+          args, "Usage: velocast-cli dvd PATH   (a drive's mount point, a VIDEO_TS folder or an ISO image)\n", path))
+    return *status;
   const auto source = media::DvdSourceFromPath(path);
   if (!source) {
     std::fprintf(stderr, "%s holds no DVD-Video (a VIDEO_TS folder or an ISO image).\n", path.c_str());

@@ -11,17 +11,6 @@ namespace vc::cli {
 
 namespace {
 
-// "--title" and "--angle": a number from 1.
-bool takeNumber(const char* name, const std::string& text, int& value) {
-  int32_t n = 0;
-  if (!base::TryParseInt32(text, n) || n < 1) {
-    std::fprintf(stderr, "%s takes a number from 1, not '%s'\n", name, text.c_str());
-    return false;
-  }
-  value = n;
-  return true;
-}
-
 // "--chapters A-B" or "--chapters A".
 bool takeChapters(const std::string& text, TDvdRequest& request) {
   const auto dash = text.find('-');
@@ -42,15 +31,11 @@ bool takeChapters(const std::string& text, TDvdRequest& request) {
 
 std::vector<TCliOption> DvdOptions(TDvdRequest& request) {
   return {
-      {{"--dvd"}, "PATH", "a DVD: a drive's mount point, a VIDEO_TS folder or an ISO image",
-       [&](const std::string& v) {
-         request.Dvd = v;
-         return true;
-       }},
-      {{"--title"}, "N", "the DVD title, from 1", [&](const std::string& v) { return takeNumber("--title", v, request.Title); }},
+      {{"--dvd"}, "PATH", "a DVD: a drive's mount point, a VIDEO_TS folder or an ISO image", FillText(request.Dvd)},
+      {{"--title"}, "N", "the DVD title, from 1", FillNumber(request.Title, 1, INT32_MAX, "a number from 1")},
       {{"--chapters"}, "A-B", "the title's chapters A to B (or A alone); all when not given",
-       [&](const std::string& v) { return takeChapters(v, request); }},
-      {{"--angle"}, "K", "the camera angle, from 1 (1)", [&](const std::string& v) { return takeNumber("--angle", v, request.Angle); }},
+       [&](const std::string&, const std::string& value) { return takeChapters(value, request); }},
+      {{"--angle"}, "K", "the camera angle, from 1 (1)", FillNumber(request.Angle, 1, INT32_MAX, "a number from 1")},
   };
 }
 

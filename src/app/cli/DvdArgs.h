@@ -18,10 +18,10 @@ namespace vc::cli {
 
 struct TDvdRequest {
   std::string Dvd;       // empty: no DVD option was given
-  int Title = 0;         // 0: not given
-  int FirstChapter = 0;  // 0 = the title's first
-  int LastChapter = 0;   // 0 = the title's last
-  int Angle = 1;
+  int32_t Title = 0;         // 0: not given
+  int32_t FirstChapter = 0;  // 0 = the title's first
+  int32_t LastChapter = 0;   // 0 = the title's last
+  int32_t Angle = 1;
   bool Given() const { return !Dvd.empty(); }
 };
 

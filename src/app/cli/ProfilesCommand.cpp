@@ -17,11 +17,7 @@ int cmdProfiles(const TArgs& args) {
   bool all = false;
   TCommandLine line;
   line.Usage = "Usage: velocast-cli profiles [--all]\n";
-  line.Options = {{{"--all"}, nullptr, "every profile with its class, extension and category",
-                   [&](const std::string&) {
-                     all = true;
-                     return true;
-                   }}};
+  line.Options = {{{"--all"}, nullptr, "every profile with its class, extension and category", FillSwitch(all)}};
   if (const auto status = ReadCommandLine(args, line)) return *status;
   profiles::TAVProfileList list;
   LoadProfileList(list);

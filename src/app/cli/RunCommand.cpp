@@ -25,14 +25,7 @@ bool readText(const std::string& path, std::string& text) {
 
 int cmdRun(const TArgs& args) {
   std::string file;
-  TCommandLine line;
-  line.Usage = "Usage: velocast-cli run SETTINGS.xml\n";
-  line.Word = TakeOneWord(line.Usage, file);
-  if (const auto status = ReadCommandLine(args, line)) return *status;
-  if (file.empty()) {
-    std::fputs(line.Usage, stderr);
-    return 2;
-  }
+  if (const auto status = ReadOneWord(args, "Usage: velocast-cli run SETTINGS.xml\n", file)) return *status;
   std::string xml;
   if (!readText(file, xml)) {
     std::fprintf(stderr, "Cannot read %s\n", file.c_str());

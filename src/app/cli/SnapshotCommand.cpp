@@ -35,38 +35,26 @@ int cmdSnapshot(const TArgs& args) {
   line.Usage = kSnapshotUsage;
   line.Options = {
       {{"--at"}, "SEC", "the time of the (first) picture, in seconds",
-       [&](const std::string& v) {
-         if (!base::TryParseDouble(v, request.At) || request.At < 0) {
-           std::fprintf(stderr, "--at takes seconds, not '%s'\n", v.c_str());
-           return false;
-         }
-         haveAt = true;
-         return true;
+       [&, fill = FillSeconds(request.At)](const std::string& name, const std::string& value) {
+         haveAt = fill(name, value);
+         return haveAt;
        }},
       {{"-o", "--output"}, "FILE.png", "the picture file (snapshot.png); FILE-1.png ... for several",
-       [&](const std::string& v) {
-         target = v;
-         return true;
-       }},
-      {{"--filters"}, "TEXT", "video filter text applied as the preview applies it",
-       [&](const std::string& v) {
-         request.VideoFilters = v;
-         return true;
-       }},
+       FillText(target)},
+      {{"--filters"}, "TEXT", "video filter text applied as the preview applies it", FillText(request.VideoFilters)},
       {{"--frames"}, "N", "the number of pictures, from 1 (1)",
-       [&](const std::string& v) {
-         if (!base::TryParseInt32(v, request.Count) || request.Count < 1) {
-           std::fprintf(stderr, "--frames takes a count from 1, not '%s'\n", v.c_str());
-           return false;
-         }
-         return true;
-       }},
+       FillNumber(request.Count, 1, INT32_MAX, "a count from 1")},
   };
   for (TCliOption& option : DvdOptions(dvd)) line.Options.push_back(std::move(option));
-  std::string source;
-  line.Word = TakeOneWord(kSnapshotUsage, source);
+  line.Word = [&](const std::string& word) {
+    if (!request.Source.empty()) {
+      std::fputs(kSnapshotUsage, stderr);
+      return false;
+    }
+    request.Source = word;
+    return true;
+  };
   if (const auto status = ReadCommandLine(args, line)) return *status;
-  request.Source = source;
   if (request.Source.empty() == !dvd.Given() || (dvd.Given() && dvd.Title == 0) || !haveAt) {
     std::fputs(kSnapshotUsage, stderr);
     return 2;

@@ -9,19 +9,11 @@
 namespace vc::cli {
 
 int cmdTasks(const TArgs& args) {
-  int category = -1;
+  int32_t category = -1;
   TCommandLine line;
   line.Usage = "Usage: velocast-cli tasks [--category ID]\n";
   line.Options = {{{"--category"}, "ID", "the history of this category instead of the queue",
-                   [&](const std::string& v) {
-                     int32_t id = 0;
-                     if (!base::TryParseInt32(v, id) || id < 1) {
-                       std::fprintf(stderr, "--category takes a category number, not '%s'\n", v.c_str());
-                       return false;
-                     }
-                     category = id;
-                     return true;
-                   }}};
+                   FillNumber(category, 1, INT32_MAX, "a category number")}};
   if (const auto status = ReadCommandLine(args, line)) return *status;
   TCliQueue queue;
   return queue.PrintTasks(category);
@@ -37,14 +29,12 @@ int cmdCategories(const TArgs& args) {
 }
 
 int cmdStart(const TArgs& args) {
+  const char* usage = "Usage: velocast-cli start ID   (the ID column of 'velocast-cli tasks')\n";
   std::string word;
-  TCommandLine line;
-  line.Usage = "Usage: velocast-cli start ID   (the ID column of 'velocast-cli tasks')\n";
-  line.Word = TakeOneWord(line.Usage, word);
-  if (const auto status = ReadCommandLine(args, line)) return *status;
+  if (const auto status = ReadOneWord(args, usage, word)) return *status;
   int64_t id = 0;
   if (!base::TryParseInt64(word, id) || id < 1) {
-    std::fputs(line.Usage, stderr);
+    std::fputs(usage, stderr);
     return 2;
   }
   TCliQueue queue;
