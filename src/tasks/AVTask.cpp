@@ -1,6 +1,7 @@
 #include "tasks/AVTask.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "base/Format.h"
 #include "base/Prompts.h"
@@ -148,7 +149,8 @@ void TAVTask::onComplete() {
     return;
   }
   if (Configuration().ShowAlert && error.empty()) CompletionAlerts().Show(Settings().TargetFile);
-  if (OnEnded) OnEnded(*this);  // the holder may move the task elsewhere
+  // Once per run's end; taken out first, as the holder may move the task elsewhere.
+  if (const auto ended = std::exchange(OnEnded, nullptr)) ended(*this);
 }
 
 void TAVTask::FinishRun() {

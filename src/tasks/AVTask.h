@@ -36,8 +36,9 @@ class TAVTask : public TNodeObject {
   // A queue row of an earlier run: its engine never ran in this process.
   bool LoadedFromDatabase = false;
 
-  // Raised on the UI thread once the run has ended and its row is finished, while the engine's
-  // worker still waits in its completion handler; the holding entry installs it to file the task.
+  // Raised (and emptied) on the UI thread once the run has ended and its row is finished, while
+  // the engine's worker still waits in its completion handler; the holding entry installs it to
+  // file the task.
   std::function<void(TAVTask&)> OnEnded;
 
   // The entry whose task list holds the task; null while no entry holds it. Kept by the entries.
