@@ -1,4 +1,4 @@
-// velocast-cli convert: composes a conversion as the wizard's finish does and runs it.
+// velocast-cli convert: reads the request, has the conversion composer make its settings and runs them.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -179,7 +179,7 @@ int cmdConvert(const TArgs& args) {
   }
 
   const tasks::TAVConfiguration& configuration = tasks::Configuration();
-  // The target folder: the chosen category's, or the configured output folder as the wizard has it.
+  // The target folder: the chosen category's, or the configured output folder.
   std::string folder = configuration.OutputFolder;
   if (request.Category > 0) {
     const tasks::TConvertedNode* category = queue->Category(request.Category);
