@@ -81,6 +81,10 @@ TEST(TaskDatabaseTest, FinishedTaskWithoutItsCategoryIsFiledUnderTheRoot) {
     task->FinishRun();
     EXPECT_EQ(db.Query("select CategoryId from Conversions where ID=" + std::to_string(task->ID)), "1\n");
     EXPECT_EQ(task->CategoryId(), 1);
+    // The stored settings agree with the row: they no longer name the deleted category.
+    tasks::TConversionSettings stored;
+    stored.FromXml(db.Query("select ConvertSettings from Conversions where ID=" + std::to_string(task->ID)));
+    EXPECT_EQ(stored.CategoryId, 1);
   }
 }
 
