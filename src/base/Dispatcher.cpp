@@ -1,6 +1,5 @@
 #include "base/Dispatcher.h"
 
-#include <atomic>
 #include <exception>
 
 namespace vc::base {
@@ -63,14 +62,9 @@ class TDirectDispatcher final : public IDispatcher {
   bool isUiThread() const override { return true; }
 };
 TDirectDispatcher directDispatcher;
-std::atomic<IDispatcher*> installedDispatcher{nullptr};
+TService<IDispatcher> dispatcherService(&directDispatcher);
 }  // namespace
 
-IDispatcher& Dispatcher() {
-  IDispatcher* d = installedDispatcher.load();
-  return d ? *d : directDispatcher;
-}
-
-void SetDispatcher(IDispatcher* dispatcher) { installedDispatcher.store(dispatcher); }
+TService<IDispatcher>& DispatcherService() { return dispatcherService; }
 
 }  // namespace vc::base

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/Service.h"
+
 namespace vc::base {
 
 class IDispatcher {
@@ -42,7 +44,7 @@ class TQueueDispatcher final : public IDispatcher {
 };
 
 // The process-wide dispatcher; without an installed one every call runs on the calling thread.
-IDispatcher& Dispatcher();
-void SetDispatcher(IDispatcher* dispatcher);
+TService<IDispatcher>& DispatcherService();
+inline IDispatcher& Dispatcher() { return DispatcherService().Get(); }
 
 }  // namespace vc::base

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 
 extern char** environ;
@@ -83,14 +82,9 @@ void TLinuxPlatformActions::SetProcessPriority(int level) {
 
 namespace {
 TLinuxPlatformActions linuxActions;
-std::atomic<IPlatformActions*> installedActions{nullptr};
+TService<IPlatformActions> platformActionsService(&linuxActions);
 }  // namespace
 
-IPlatformActions& PlatformActions() {
-  IPlatformActions* a = installedActions.load();
-  return a ? *a : linuxActions;
-}
-
-void SetPlatformActions(IPlatformActions* actions) { installedActions.store(actions); }
+TService<IPlatformActions>& PlatformActionsService() { return platformActionsService; }
 
 }  // namespace vc::base

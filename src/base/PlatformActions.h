@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Service.h"
+
 namespace vc::base {
 
 class IPlatformActions {
@@ -36,7 +38,8 @@ class TLinuxPlatformActions final : public IPlatformActions {
 // The nice value for a priority level 0..5 (19, 10, 0, -5, -10, -20); levels outside are clamped.
 int NiceForPriorityLevel(int level);
 
-IPlatformActions& PlatformActions();
-void SetPlatformActions(IPlatformActions* actions);
+// The process-wide actions; without an installed one, the Linux implementation acts.
+TService<IPlatformActions>& PlatformActionsService();
+inline IPlatformActions& PlatformActions() { return PlatformActionsService().Get(); }
 
 }  // namespace vc::base

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <iostream>
 
@@ -23,14 +22,9 @@ bool TTerminalPrompts::AskYesNo(const std::string& text) {
 
 namespace {
 TTerminalPrompts terminalPrompts;
-std::atomic<IPrompts*> installedPrompts{nullptr};
+TService<IPrompts> promptsService(&terminalPrompts);
 }  // namespace
 
-IPrompts& Prompts() {
-  IPrompts* p = installedPrompts.load();
-  return p ? *p : terminalPrompts;
-}
-
-void SetPrompts(IPrompts* prompts) { installedPrompts.store(prompts); }
+TService<IPrompts>& PromptsService() { return promptsService; }
 
 }  // namespace vc::base

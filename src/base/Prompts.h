@@ -4,6 +4,8 @@
 // program writes to stderr; tests record them.
 #include <string>
 
+#include "base/Service.h"
+
 namespace vc::base {
 
 class IPrompts {
@@ -21,8 +23,7 @@ class TTerminalPrompts final : public IPrompts {
 };
 
 // The process-wide prompts. Without an installed one, a terminal implementation answers.
-IPrompts& Prompts();
-// Installs the prompts for this process (not owned; nullptr restores the terminal one).
-void SetPrompts(IPrompts* prompts);
+TService<IPrompts>& PromptsService();
+inline IPrompts& Prompts() { return PromptsService().Get(); }
 
 }  // namespace vc::base

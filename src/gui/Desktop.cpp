@@ -15,29 +15,12 @@
 
 namespace vc::gui {
 
-TDesktop::TDesktop() {
-  base::SetDispatcher(&FDispatcher);
-  tasks::SetCompletionAlerts(&FAlerts);
-  profiles::SetFilterDialogs(&FFilterDialogs);
-  try {
-    FDataModule = std::make_unique<TdmGlobal>();
-    FFormMain = std::make_unique<TFormMain>(*FDataModule);
-  } catch (...) {
-    FFormMain.reset();
-    FDataModule.reset();
-    profiles::SetFilterDialogs(nullptr);
-    tasks::SetCompletionAlerts(nullptr);
-    base::SetDispatcher(nullptr);
-    throw;
-  }
-}
+TDesktop::TDesktop()
+    : FDataModule(std::make_unique<TdmGlobal>()), FFormMain(std::make_unique<TFormMain>(*FDataModule)) {}
 
 TDesktop::~TDesktop() {
   FFormMain.reset();
   FDataModule.reset();
-  profiles::SetFilterDialogs(nullptr);
-  tasks::SetCompletionAlerts(nullptr);
-  base::SetDispatcher(nullptr);
   try {
     tasks::Configuration().Save();
   } catch (const std::exception& e) {
@@ -60,10 +43,7 @@ int RunDesktop(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("velocast"));
   QApplication::setWindowIcon(TdmGlobal::ProgramIcon());
   TQtPrompts prompts;
-  base::SetPrompts(&prompts);
-  struct TRestorePrompts {
-    ~TRestorePrompts() { base::SetPrompts(nullptr); }
-  } restorePrompts;
+  const base::TScopedService<base::IPrompts> promptsInstalled(base::PromptsService(), prompts);
 
   if (!configurationError.empty()) {
     // A configuration that cannot be read is left as it is for the user to mend, not overwritten.

@@ -7,6 +7,8 @@
 #include "gui/AVDesktopAlert.h"
 #include "gui/QtDispatcher.h"
 #include "gui/QtFilterDialogs.h"
+#include "profiles/FilterDialogs.h"
+#include "tasks/CompletionAlerts.h"
 
 namespace vc::gui {
 
@@ -31,6 +33,11 @@ class TDesktop final {
   TQtDispatcher FDispatcher;
   TDesktopAlerts FAlerts;
   TQtFilterDialogs FFilterDialogs;
+  // Installed for as long as the data module and the main window live, which go before them.
+  base::TScopedService<base::IDispatcher> FDispatcherInstalled{base::DispatcherService(), FDispatcher};
+  base::TScopedService<tasks::ICompletionAlerts> FAlertsInstalled{tasks::CompletionAlertsService(), FAlerts};
+  base::TScopedService<profiles::IFilterDialogs> FFilterDialogsInstalled{profiles::FilterDialogsService(),
+                                                                         FFilterDialogs};
   std::unique_ptr<TdmGlobal> FDataModule;
   std::unique_ptr<TFormMain> FFormMain;
 };

@@ -15,7 +15,6 @@
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "base/Prompts.h"
-#include "engine/AVConvertOptions.h"
 #include "gui/DialogPlacement.h"
 #include "gui/FileDialogFilter.h"
 #include "gui/FormEditProfile.h"
@@ -26,7 +25,7 @@
 #include "gui/WizardDvdTab.h"
 #include "gui/WizardFilterPage.h"
 #include "media/AVProbe.h"
-#include "media/DvdStream.h"
+#include "media/StreamProtocol.h"
 #include "media/StreamTable.h"
 #include "profiles/AVCustomVideoProfile.h"
 #include "profiles/AVProfileList.h"
@@ -88,8 +87,7 @@ TFormNewConversion::TFormNewConversion(profiles::TAVProfileList& profiles, QWidg
     : QDialog(parent),
       SourceFileDialog(chooseSource),
       TargetFileDialog(chooseTarget),
-      FProfileList(profiles),
-      FOptions(std::make_unique<engine::TAVConvertOptions>()) {
+      FProfileList(profiles) {
   createControls();
   pages->setCurrentWidget(pgSettings);
   tabSource->setCurrentWidget(tsVideoFile);
@@ -99,8 +97,6 @@ TFormNewConversion::TFormNewConversion(profiles::TAVProfileList& profiles, QWidg
   FCategoryEdit->hide();
   FCategoryEdit->SetCategoryPath(tasks::Configuration().OutputFolder);
   FCategoryEdit->OnChange = [this] { MoveTargetToCategory(); };
-
-  FOptions->RecordingTime = INT64_MAX;  // no limit until a range is marked
 
   {
     const QSignalBlocker blocker(cbbCategory);
@@ -209,11 +205,10 @@ void TFormNewConversion::chooseTargetFile() {
 
 std::string TFormNewConversion::GetSourceUrl() {
   if (!onDvdTab()) return text(*edtSource);
-  auto stream = std::make_unique<media::TDvdStream>(tsDvd->SelectedTitle(), tsDvd->Angle(), tsDvd->FirstChapter(),
-                                                    tsDvd->LastChapter());
+  const std::string url = tasks::OpenDvdTitleStream(dvdChoice());
   releaseDvdStream();
-  FDvdStream = media::StreamTable().Add(std::move(stream));
-  return media::StreamUrl(FDvdStream);
+  FDvdStream = media::ParseStreamUrl(url);
+  return url;
 }
 
 void TFormNewConversion::releaseDvdStream() {
@@ -234,9 +229,7 @@ void TFormNewConversion::UpdateTargetFile() {
     if (!onDvdTab() && IsSourceValid()) {
       setText(*edtSavePath, tasks::ReplaceExtension(text(*edtSource), extension));
     } else if (onDvdTab() && tsDvd->HasTitle()) {
-      const std::string name =
-          base::Format("%s_%d", tsDvd->ScannedSource().Label.c_str(), tsDvd->SelectedTitle().Number);
-      setText(*edtSavePath, tasks::ReplaceExtension(name, extension));
+      setText(*edtSavePath, tasks::ReplaceExtension(tasks::DvdTargetName(dvdChoice()), extension));
     }
   }
   MoveTargetToCategory();
@@ -313,49 +306,41 @@ void TFormNewConversion::selectProfile(const profiles::TAVProfile* profile) {
   cbbProfileChange();
 }
 
-void TFormNewConversion::ApplyProfile() { tasks::ApplyProfile(*FOptions, CurrentProfile()); }
-
 void TFormNewConversion::finish() {
   if (tsDvd->Scanning()) return;
   if (pages->currentWidget() == pgSettings && !IsReady()) return;
   // A part whose end lies at or before its start would convert nothing, or run backwards.
   if (FramePreview->SelEnd() > 0 && FramePreview->SelEnd() <= FramePreview->SelStart())
     throw base::EVelocastError("The end of the marked part must lie after its start");
-  // The option set is composed afresh, so a finish that failed leaves nothing behind for the next.
-  FOptions = std::make_unique<engine::TAVConvertOptions>();
-  FOptions->RecordingTime = INT64_MAX;
-  // Filters count only when the user finishes on their page.
-  if (pages->currentWidget() == pgFilter) FOptions->FilterOptions.VideoFilters = FilterPage->JoinFilterStrings();
-  ApplyProfile();
   FResult = GetConversionSettings();
   accept();
 }
 
+tasks::TDvdTitleChoice TFormNewConversion::dvdChoice() const {
+  return {.Source = tsDvd->ScannedSource(),
+          .Title = tsDvd->SelectedTitle(),
+          .Angle = tsDvd->Angle(),
+          .FirstChapter = tsDvd->FirstChapter(),
+          .LastChapter = tsDvd->LastChapter()};
+}
+
 std::unique_ptr<tasks::TConversionSettings> TFormNewConversion::GetConversionSettings() {
   FramePreview->Close();
-  auto settings = std::make_unique<tasks::TConversionSettings>();
-  settings->TargetFile = text(*edtSavePath);
-  settings->Profile = CurrentProfile().Description;
-  settings->CategoryId = FCategoryEdit->CategoryId();
-  // The range goes into the settings' copy, so the composed options stay as the profile left them.
-  settings->ConvertOptions.Assign(*FOptions);
-  tasks::ApplyTimeRange(settings->ConvertOptions, FramePreview->SelStart(), FramePreview->SelEnd());
-  // The source last: on the "Dvd" tab it is a new title stream, which nothing may fail after.
-  if (onDvdTab()) {
-    const media::TDvdTitle& title = tsDvd->SelectedTitle();
-    settings->SourceType = tasks::TAVSourceType::stDvd;
-    settings->DvdDriver = tsDvd->ScannedSource().Path;
-    settings->DvdVolume = tsDvd->ScannedSource().Label;
-    settings->DvdTitle = title.Number;
-    settings->DvdChapter = tsDvd->FirstChapter();
-    settings->DvdThrough = tsDvd->LastChapter();
-    settings->DvdAngle = tsDvd->Angle();
-    settings->SourceFile = GetSourceUrl();
-    FDvdStream = 0;  // the conversion's now: its input destroys the stream when it closes
-  } else {
-    settings->SourceType = tasks::TAVSourceType::stFile;
-    settings->SourceFile = GetSourceUrl();
-  }
+  tasks::TConversionRequest request;
+  if (onDvdTab())
+    request.Dvd = dvdChoice();
+  else
+    request.SourceFile = text(*edtSource);
+  request.Profile = &CurrentProfile();
+  // Filters count only when the user finishes on their page.
+  if (pages->currentWidget() == pgFilter) request.VideoFilters = FilterPage->JoinFilterStrings();
+  request.StartSeconds = FramePreview->SelStart();
+  request.EndSeconds = FramePreview->SelEnd();
+  request.TargetFile = text(*edtSavePath);
+  request.CategoryId = FCategoryEdit->CategoryId();
+  auto settings = tasks::ComposeConversion(request, tasks::Configuration());
+  // The conversion has a title stream of its own; the preview's is no longer needed.
+  releaseDvdStream();
   return settings;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tasks/ConversionComposer.h"
 #include "tasks/ConversionSettings.h"
 
 class QComboBox;
@@ -70,9 +71,9 @@ class TFormNewConversion final : public QDialog {
   // Puts the target's file name into the category folder.
   void MoveTargetToCategory();
 
-  // The settings of the conversion: source (a new title stream on the "Dvd" tab, which the
-  // conversion then owns), DVD fields, target, profile, category and the composed option set with
-  // the range marked in the preview. Stops the preview.
+  // The settings the conversion composer makes of the wizard's choices: source (a new title
+  // stream on the "Dvd" tab, which the conversion then owns), target, profile, category, the
+  // filters when on their page, and the range marked in the preview. Stops the preview.
   std::unique_ptr<tasks::TConversionSettings> GetConversionSettings();
   // The settings the finish button made; null before, and after a cancel.
   std::unique_ptr<tasks::TConversionSettings> TakeResult() { return std::move(FResult); }
@@ -128,14 +129,14 @@ class TFormNewConversion final : public QDialog {
   // Selects profile and its category as the user would; without one (or without its category in
   // the list) the current category's first profile.
   void selectProfile(const profiles::TAVProfile* profile);
-  void ApplyProfile();
   void finish();
+  // The title, angle and chapters chosen on the "Dvd" tab. Requires a selected title.
+  tasks::TDvdTitleChoice dvdChoice() const;
   // Destroys the last title stream made unless an input has taken it.
   void releaseDvdStream();
 
   profiles::TAVProfileList& FProfileList;
   std::vector<profiles::TAVProfile*> FProfiles;  // one per entry of cbbProfile
-  std::unique_ptr<engine::TAVConvertOptions> FOptions;  // the option set being composed
   TVirtualTreeEdit* FCategoryEdit = nullptr;  // never shown: carries the target folder
   int32_t FDvdStream = 0;  // stream number of the last title stream made; 0 for none
   std::unique_ptr<tasks::TConversionSettings> FResult;

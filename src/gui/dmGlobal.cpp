@@ -98,27 +98,25 @@ void TdmGlobal::createActions() {
   actCategoryProp = make("Properties", &TdmGlobal::actCategoryPropExecute);
   actOpenFolder->setIcon(ExplorerImage(1));
 
-  FConvertedMenu = std::make_unique<QMenu>();
+  FConvertedMenu = makeMenu("pmConverted", {actOpenFolder, nullptr, actNewCategory, actDelCategory, nullptr,
+                                             actCategoryProp});
   pmConverted = FConvertedMenu.get();
-  pmConverted->setObjectName(QStringLiteral("pmConverted"));
-  pmConverted->addAction(actOpenFolder);
-  pmConverted->addSeparator();
-  pmConverted->addAction(actNewCategory);
-  pmConverted->addAction(actDelCategory);
-  pmConverted->addSeparator();
-  pmConverted->addAction(actCategoryProp);
-  // The rules follow the entry the menu is opened on.
-  connect(pmConverted, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
-
-  FTaskMenu = std::make_unique<QMenu>();
+  FTaskMenu = makeMenu("pmTask", {actDelTask, nullptr, actOpenSource, actOpenConverted, actExploreFile});
   pmTask = FTaskMenu.get();
-  pmTask->setObjectName(QStringLiteral("pmTask"));
-  pmTask->addAction(actDelTask);
-  pmTask->addSeparator();
-  pmTask->addAction(actOpenSource);
-  pmTask->addAction(actOpenConverted);
-  pmTask->addAction(actExploreFile);
-  connect(pmTask, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+}
+
+std::unique_ptr<QMenu> TdmGlobal::makeMenu(const char* name, std::initializer_list<QAction*> actions) {
+  auto menu = std::make_unique<QMenu>();
+  menu->setObjectName(QLatin1String(name));
+  for (QAction* action : actions) {
+    if (action)
+      menu->addAction(action);
+    else
+      menu->addSeparator();
+  }
+  // The rules follow the entry the menu is opened on.
+  connect(menu.get(), &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+  return menu;
 }
 
 tasks::TConvertedNode* TdmGlobal::GetConvertedNode() const {

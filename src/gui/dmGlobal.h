@@ -4,6 +4,7 @@
 // task list with their two context menus.
 #include <QIcon>
 #include <QObject>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,8 @@ class TdmGlobal final : public QObject {
 
   std::unique_ptr<tasks::TTaskDatabase> dbConfig;
   profiles::TAVProfileList profileList;
+  // A context menu of actions, a null one standing for a separator.
+  std::unique_ptr<QMenu> makeMenu(const char* name, std::initializer_list<QAction*> actions);
   std::unique_ptr<QMenu> FConvertedMenu;
   std::unique_ptr<QMenu> FTaskMenu;
   TFormMain* FForm = nullptr;

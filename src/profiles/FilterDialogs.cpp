@@ -1,21 +1,11 @@
 #include "profiles/FilterDialogs.h"
 
-#include <atomic>
-
-#include "base/Errors.h"
-
 namespace vc::profiles {
 
 namespace {
-std::atomic<IFilterDialogs*> installedDialogs{nullptr};
+base::TService<IFilterDialogs> dialogsService;
 }  // namespace
 
-IFilterDialogs& FilterDialogs() {
-  IFilterDialogs* dialogs = installedDialogs.load();
-  VC_ASSERT(dialogs != nullptr);
-  return *dialogs;
-}
-
-void SetFilterDialogs(IFilterDialogs* dialogs) { installedDialogs.store(dialogs); }
+base::TService<IFilterDialogs>& FilterDialogsService() { return dialogsService; }
 
 }  // namespace vc::profiles

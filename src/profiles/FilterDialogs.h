@@ -1,6 +1,8 @@
 #pragma once
 // The filters' dialogs as an interface: the desktop implements it with its modal dialogs and
 // installs it at start-up; this layer stays free of any toolkit.
+#include "base/Service.h"
+
 namespace vc::profiles {
 
 class TLogoFilter;
@@ -24,10 +26,9 @@ class IFilterDialogs {
   virtual bool ShowStdFilterDialog(TVideoStdFilter& filter, TFilterDialogMode mode) = 0;
 };
 
-// The installed dialogs. Asking for a dialog where none is installed (a program without a
-// desktop) is a programming error.
-IFilterDialogs& FilterDialogs();
-// Installs the dialogs for this process (not owned; nullptr removes them).
-void SetFilterDialogs(IFilterDialogs* dialogs);
+// The installed dialogs. There is no fallback: asking for a dialog where none is installed (a
+// program without a desktop) is a programming error.
+base::TService<IFilterDialogs>& FilterDialogsService();
+inline IFilterDialogs& FilterDialogs() { return FilterDialogsService().Get(); }
 
 }  // namespace vc::profiles

@@ -98,9 +98,11 @@ void TAVConfiguration::SaveToFile(const std::string& file) const {
   }
 }
 
-TAVConfiguration& Configuration() {
-  static TAVConfiguration configuration;
-  return configuration;
+base::TService<TAVConfiguration>& ConfigurationService() {
+  // Made on first use: the default output folder reads the environment.
+  static TAVConfiguration loaded;
+  static base::TService<TAVConfiguration> service(&loaded);
+  return service;
 }
 
 }  // namespace vc::tasks

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Persistent.h"
+#include "base/Service.h"
 
 namespace vc::tasks {
 
@@ -45,7 +46,9 @@ class TAVConfiguration final : public base::TPersistent {
   static std::string GetConfigFile();     // GetAppDataFolder() + "Config.Xml"
 };
 
-// The process-wide configuration.
-TAVConfiguration& Configuration();
+// The process-wide configuration: the one the programs load at start-up, unless a test installs
+// its own.
+base::TService<TAVConfiguration>& ConfigurationService();
+inline TAVConfiguration& Configuration() { return ConfigurationService().Get(); }
 
 }  // namespace vc::tasks

@@ -1,14 +1,13 @@
 #include "tasks/AVTask.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "base/Format.h"
-#include "base/PlatformActions.h"
 #include "base/Prompts.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/CompletionAlerts.h"
 #include "tasks/ConvertedNode.h"
-#include "tasks/ConvertingNode.h"
 #include "tasks/PersistentManager.h"
 
 namespace vc::tasks {
@@ -40,7 +39,6 @@ TAVTask::TAVTask(std::unique_ptr<TConversionSettings> settings, ITaskListView* l
     : FSettings(settings ? std::move(settings) : std::make_unique<TConversionSettings>()),
       FConverter(std::make_unique<engine::TAVConverter>()) {
   ListView = list;
-  CategoryId = FSettings->CategoryId;
   connectEvents();
 }
 
@@ -67,8 +65,10 @@ bool TAVTask::CanStart() const {
   if (Status == TAVTaskStatus::stPaused) return true;
   if (FConverter->Busy()) return false;  // a stop was asked for, and the engine has not ended yet
   if (Status == TAVTaskStatus::stError) return true;
-  return !FConverterUsed && !IsConverted && Status != TAVTaskStatus::stFinished;
+  return !FConverterUsed && !IsConverted() && Status != TAVTaskStatus::stFinished;
 }
+
+bool TAVTask::IsConverted() const { return dynamic_cast<const TConvertedNode*>(FHolder) != nullptr; }
 
 base::TStrings TAVTask::Log() const {
   std::lock_guard lock(FLogMutex);
@@ -113,7 +113,7 @@ void TAVTask::refreshLogView(bool force) {
 }
 
 void TAVTask::repaintRow() {
-  if (ListView && Category && Category->TreeView && Category->TreeView->SelectedNode() == Category)
+  if (ListView && FHolder && FHolder->TreeView && FHolder->TreeView->SelectedNode() == FHolder)
     ListView->RepaintRow(*this);
 }
 
@@ -142,40 +142,29 @@ void TAVTask::onComplete() {
   if (!error.empty()) addLogLine(error);
   refreshLogView();
   try {
-    TPersistentManager::FinishDbTask(*this);
+    FinishRun();
   } catch (const std::exception& e) {
     // The row stays a queue row; the task stays where it is, finished.
     base::Prompts().ShowError(e.what());
     return;
   }
   if (Configuration().ShowAlert && error.empty()) CompletionAlerts().Show(Settings().TargetFile);
-  fileFinished();
+  // Once per run's end; taken out first, as the holder may move the task elsewhere.
+  if (const auto ended = std::exchange(OnEnded, nullptr)) ended(*this);
 }
 
-void TAVTask::fileFinished() {
-  TNodeObject* holder = Category;
-  auto* queue = dynamic_cast<TConvertingNode*>(holder);
-  std::unique_ptr<TAVTask> self = holder ? holder->TakeTask(*this) : nullptr;
-  if (self) {
-    TNodeObject* shown = holder->TreeView ? holder->TreeView->SelectedNode() : nullptr;
-    auto* shownCategory = dynamic_cast<TConvertedNode*>(shown);
-    if (shownCategory && shownCategory->CategoryId == CategoryId) {
-      IsConverted = true;
-      Category = shownCategory;
-      if (shownCategory->ListView) ListView = shownCategory->ListView;
-      shownCategory->AddTask(std::move(self));
-      if (ListView) ListView->AddRow(*this);
-    } else {
-      // Seen again when its category is next read from the database.
-      DetachFromViews();
-      Category = nullptr;
-      if (queue)
-        queue->Retire(std::move(self));
-      else
-        holder->AddTask(std::move(self));  // a holder that cannot retire keeps it
-    }
-  }
-  if (Configuration().ShutdownWhenDone && queue && !queue->AnyRunning()) base::PlatformActions().ShutDown();
+void TAVTask::FinishRun() {
+  recordRunEnd();
+  // A category deleted while the task ran leaves the task to the root, in its settings and row alike.
+  if (!TPersistentManager::CategoryExists(CategoryId())) FSettings->CategoryId = RootCategoryId;
+  TPersistentManager::FinishDbTask(*this);
+}
+
+void TAVTask::recordRunEnd() {
+  FSettings->Duration = FConverter->Duration();
+  // A rerun of a stored task keeps the size its first run found.
+  if (FSettings->SourceFileSize == 0) FSettings->SourceFileSize = FConverter->InputSize();
+  Date = std::time(nullptr);
 }
 
 void TAVTask::Delete(bool deleteSource, bool deleteTarget) {
@@ -190,8 +179,7 @@ void TAVTask::Delete(bool deleteSource, bool deleteTarget) {
   if (deleteSource && Settings().SourceType == TAVSourceType::stFile) deleteFileIfThere(Settings().SourceFile);
   if (deleteTarget) deleteFileIfThere(Settings().TargetFile);
   DetachFromViews();
-  if (TNodeObject* holder = Category) {
-    Category = nullptr;
+  if (TNodeObject* holder = FHolder) {
     std::unique_ptr<TAVTask> self = holder->TakeTask(*this);
     self.reset();  // destroys this task: nothing may touch it from here on
   }
@@ -207,7 +195,7 @@ bool TAVTask::CanOpenSource() const {
   return Settings().SourceType == TAVSourceType::stFile && fileExists(Settings().SourceFile);
 }
 
-bool TAVTask::ConvertedIsValid() const { return IsConverted && fileExists(Settings().TargetFile); }
+bool TAVTask::ConvertedIsValid() const { return IsConverted() && fileExists(Settings().TargetFile); }
 
 void TAVTask::LoadTaskInfo(IInfoView& info, ILogListView& log) {
   TNodeObject::LoadTaskInfo(info, log);

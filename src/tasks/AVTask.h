@@ -2,9 +2,10 @@
 // TAVTask: one conversion as the lists show it. It owns its settings and its engine, turns user
 // commands into engine calls and database updates, and engine events into status changes, row
 // repaints and log lines; when its engine completes it finishes its row, runs the completion
-// actions and files itself into the history.
+// actions and raises OnEnded, on which the entry holding it files it elsewhere.
 #include <atomic>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,11 +33,20 @@ class TAVTask : public TNodeObject {
   std::time_t Date = 0;  // completion time, seconds since the epoch; 0 = none
   TAVTaskStatus Status = TAVTaskStatus::stRunning;
   int64_t ID = 0;           // row of Conversions; 0 until the row is inserted
-  int32_t CategoryId = 0;   // category the task is (to be) filed under
-  bool IsConverted = false; // a finished conversion of a history category
   // A queue row of an earlier run: its engine never ran in this process.
   bool LoadedFromDatabase = false;
-  TNodeObject* Category = nullptr;  // the entry whose task list holds the task; not owned
+
+  // Raised (and emptied) on the UI thread once the run has ended and its row is finished, while
+  // the engine's worker still waits in its completion handler; the holding entry installs it to
+  // file the task.
+  std::function<void(TAVTask&)> OnEnded;
+
+  // The entry whose task list holds the task; null while no entry holds it. Kept by the entries.
+  TNodeObject* Holder() const { return FHolder; }
+  // The category the task is (to be) filed under. The settings hold it, so it is stored with them.
+  int32_t CategoryId() const { return FSettings->CategoryId; }
+  // A finished conversion listed in a history category.
+  bool IsConverted() const;
 
   engine::TAVConverter& Converter() { return *FConverter; }
   const engine::TAVConverter& Converter() const { return *FConverter; }
@@ -57,6 +67,11 @@ class TAVTask : public TNodeObject {
   virtual void Stop() = 0;
   // Whether Start would run the task (the start action's state).
   bool CanStart() const;
+
+  // The run has ended: copies the engine's duration and source size and the completion time into
+  // the task, files it under the root category when its own is gone, and marks its row finished
+  // (a task without a row gets a finished row). Raises the database's errors.
+  void FinishRun();
 
   // Deletes the task's row, then the chosen files that exist (after a still working engine has
   // stopped), and destroys the task: it must not be used afterwards.
@@ -90,7 +105,10 @@ class TAVTask : public TNodeObject {
   void onLog(const std::string& text);
   void onProgress();
   void onComplete();
-  void fileFinished();
+  void recordRunEnd();
+
+  friend class TNodeObject;  // keeps FHolder
+  TNodeObject* FHolder = nullptr;
 
   std::unique_ptr<TConversionSettings> FSettings;
   std::unique_ptr<engine::TAVConverter> FConverter;

@@ -1,6 +1,5 @@
 #include "tasks/CompletionAlerts.h"
 
-#include <atomic>
 #include <filesystem>
 
 #include "base/Format.h"
@@ -27,14 +26,9 @@ class TSilentAlerts final : public ICompletionAlerts {
   void Show(const std::string&) override {}
 };
 TSilentAlerts silentAlerts;
-std::atomic<ICompletionAlerts*> installedAlerts{nullptr};
+base::TService<ICompletionAlerts> alertsService(&silentAlerts);
 }  // namespace
 
-ICompletionAlerts& CompletionAlerts() {
-  ICompletionAlerts* alerts = installedAlerts.load();
-  return alerts ? *alerts : silentAlerts;
-}
-
-void SetCompletionAlerts(ICompletionAlerts* alerts) { installedAlerts.store(alerts); }
+base::TService<ICompletionAlerts>& CompletionAlertsService() { return alertsService; }
 
 }  // namespace vc::tasks

@@ -3,6 +3,8 @@
 // borderless window at the corner of the screen; the tasks only ask for one per completed file.
 #include <string>
 
+#include "base/Service.h"
+
 namespace vc::tasks {
 
 inline constexpr const char* CompletionAlertHeader = "Task Completed";
@@ -35,8 +37,7 @@ class ICompletionAlerts {
 };
 
 // The process-wide alerts. Without an installed one nothing is shown (the terminal program).
-ICompletionAlerts& CompletionAlerts();
-// Installs the alerts (not owned; nullptr restores the silent one).
-void SetCompletionAlerts(ICompletionAlerts* alerts);
+base::TService<ICompletionAlerts>& CompletionAlertsService();
+inline ICompletionAlerts& CompletionAlerts() { return CompletionAlertsService().Get(); }
 
 }  // namespace vc::tasks

@@ -30,11 +30,8 @@ TConvertedNode& TConvertedNode::AddChild(std::unique_ptr<TConvertedNode> child) 
 }
 
 std::unique_ptr<TConvertedNode> TConvertedNode::TakeChild(const TConvertedNode& child) {
-  const auto it = std::find_if(FChildren.begin(), FChildren.end(), [&](const auto& c) { return c.get() == &child; });
-  if (it == FChildren.end()) return nullptr;
-  std::unique_ptr<TConvertedNode> taken = std::move(*it);
-  FChildren.erase(it);
-  taken->FParent = nullptr;
+  std::unique_ptr<TConvertedNode> taken = TakeOwned(FChildren, child);
+  if (taken) taken->FParent = nullptr;
   return taken;
 }
 

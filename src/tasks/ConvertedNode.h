@@ -9,6 +9,9 @@
 
 namespace vc::tasks {
 
+// The category every installation has, and the one a task falls back to when its own is gone.
+inline constexpr int32_t RootCategoryId = 1;
+
 class TConvertedNode final : public TNodeObject {
  public:
   TConvertedNode() = default;
@@ -16,9 +19,9 @@ class TConvertedNode final : public TNodeObject {
   std::string Category;  // name, the entry's caption
   std::string Folder;    // folder that receives the category's files (Path in the database)
   int32_t CategoryId = 0;
-  bool IsRoot() const { return CategoryId == 1; }
+  bool IsRoot() const { return CategoryId == RootCategoryId; }
 
-  std::string GetCaption(int) override { return Category; }
+  std::string GetCaption(int) const override { return Category; }
   int GetImageIndex() const override { return 1; }
   TNodeMenu GetPopupMenu() const override { return TNodeMenu::Category; }
   // Sets the history columns and lists the category's finished conversions afresh, newest first.

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/PlatformActions.h"
 #include "media/StreamProtocol.h"
+#include "tasks/AVConfiguration.h"
+#include "tasks/ConvertedNode.h"
 #include "tasks/ConvertingTask.h"
 #include "tasks/PersistentManager.h"
 
@@ -29,7 +32,7 @@ void TConvertingNode::LoadTaskList(ITaskListView& list) {
   std::exception_ptr failure;
   if (!FLoaded) {
     try {
-      TPersistentManager::LoadConvertingTask(*this);
+      for (auto& task : TPersistentManager::LoadConvertingTask(*this)) admit(std::move(task));
       FLoaded = true;
     } catch (...) {
       failure = std::current_exception();
@@ -46,9 +49,7 @@ TConvertingTask& TConvertingNode::NewConversion(std::unique_ptr<TConversionSetti
   ReapRetired();
   auto owned = std::make_unique<TConvertingTask>(std::move(settings), ListView);
   TConvertingTask& task = *owned;
-  task.Category = this;
-  task.CategoryId = task.Settings().CategoryId;
-  AddTask(std::move(owned));
+  admit(std::move(owned));
   if (ListView && TreeView && TreeView->SelectedNode() == this) ListView->AddRow(task);
   try {
     task.Start();
@@ -67,6 +68,27 @@ TConvertingTask& TConvertingNode::NewConversion(std::unique_ptr<TConversionSetti
 bool TConvertingNode::AnyRunning() const {
   return std::any_of(Tasks().begin(), Tasks().end(),
                      [](const auto& task) { return task->Status == TAVTaskStatus::stRunning; });
+}
+
+void TConvertingNode::admit(std::unique_ptr<TAVTask> task) {
+  task->OnEnded = [this](TAVTask& ended) { FileEnded(ended); };
+  AddTask(std::move(task));
+}
+
+void TConvertingNode::FileEnded(TAVTask& task) {
+  if (std::unique_ptr<TAVTask> owned = TakeTask(task)) {
+    auto* shown = dynamic_cast<TConvertedNode*>(TreeView ? TreeView->SelectedNode() : nullptr);
+    if (shown && shown->CategoryId == task.CategoryId()) {
+      if (shown->ListView) task.ListView = shown->ListView;
+      shown->AddTask(std::move(owned));
+      if (task.ListView) task.ListView->AddRow(task);
+    } else {
+      // Seen again when its category is next read from the database.
+      task.DetachFromViews();
+      Retire(std::move(owned));
+    }
+  }
+  if (Configuration().ShutdownWhenDone && !AnyRunning()) base::PlatformActions().ShutDown();
 }
 
 void TConvertingNode::Retire(std::unique_ptr<TAVTask> task) { FRetired.push_back(std::move(task)); }

@@ -17,7 +17,7 @@ class TConvertingNode final : public TNodeObject {
   // Waits for the engines of the discarded tasks too.
   ~TConvertingNode() override;
 
-  std::string GetCaption(int) override { return "Converting"; }
+  std::string GetCaption(int) const override { return "Converting"; }
   int GetImageIndex() const override { return 0; }
   // Sets the queue columns and lists the queue; the first call of the run reads it from the
   // database. A database error leaves the queue unread, so the next call tries again.
@@ -30,6 +30,11 @@ class TConvertingNode final : public TNodeObject {
   // True when some queue task has status stRunning.
   bool AnyRunning() const;
 
+  // Files a task whose run has ended and whose row is finished: into its category's entry when
+  // that is the one shown, otherwise out of every list until its category is next read from the
+  // database. Shuts the machine down when so configured and nothing runs any more.
+  void FileEnded(TAVTask& task);
+
   // A finished task that no list keeps. It is destroyed once its engine has ended: the completion
   // handler that discards it runs while that engine's worker waits for it.
   void Retire(std::unique_ptr<TAVTask> task);
@@ -37,6 +42,9 @@ class TConvertingNode final : public TNodeObject {
   void ReapRetired();
 
  private:
+  // Holds task and makes it come back to FileEnded when its run ends.
+  void admit(std::unique_ptr<TAVTask> task);
+
   bool FLoaded = false;
   std::vector<std::unique_ptr<TAVTask>> FRetired;
 };

@@ -30,16 +30,18 @@ std::string TConvertingTask::sourceCaption() const {
   return fileNamePart(s.SourceFile);
 }
 
-std::string TConvertingTask::GetCaption(int column) { return IsConverted ? historyCaption(column) : queueCaption(column); }
+std::string TConvertingTask::GetCaption(int column) const {
+  return IsConverted() ? historyCaption(column) : queueCaption(column);
+}
 
-std::string TConvertingTask::queueCaption(int column) {
+std::string TConvertingTask::queueCaption(int column) const {
   const engine::TAVConverter& engine = Converter();
   switch (column) {
     case 0:
       return sourceCaption();
     case 1:
-      if (Settings().SourceFileSize == 0) Settings().SourceFileSize = engine.InputSize();
-      return SizeCaption(Settings().SourceFileSize);
+      // The stored size when a run has recorded it, otherwise what the engine has found.
+      return SizeCaption(Settings().SourceFileSize != 0 ? Settings().SourceFileSize : engine.InputSize());
     case 2:
       return fileNamePart(Settings().TargetFile);
     case 3:

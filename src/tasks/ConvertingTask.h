@@ -9,10 +9,10 @@ class TConvertingTask final : public TAVTask {
  public:
   using TAVTask::TAVTask;
 
-  // Queue rows (IsConverted false): Source, Source Size, Target, Target Size, Target Profile,
+  // Queue rows (IsConverted() false): Source, Source Size, Target, Target Size, Target Profile,
   // Duration, Percent, Bitrate(kbs), Left Time, Used Time. History rows: Source, Source Size,
   // Target, Target Size, Target Profile, Duration, Date. Other columns are empty.
-  std::string GetCaption(int column) override;
+  std::string GetCaption(int column) const override;
 
   bool Start() override;
   void Pause() override;
@@ -21,7 +21,7 @@ class TConvertingTask final : public TAVTask {
 
  private:
   std::string sourceCaption() const;
-  std::string queueCaption(int column);
+  std::string queueCaption(int column) const;
   std::string historyCaption(int column) const;
 };
 

@@ -8,13 +8,14 @@ namespace vc::tasks {
 
 TNodeObject::~TNodeObject() { ClearTasks(); }
 
-void TNodeObject::AddTask(std::unique_ptr<TAVTask> task) { FTasks.push_back(std::move(task)); }
+void TNodeObject::AddTask(std::unique_ptr<TAVTask> task) {
+  task->FHolder = this;
+  FTasks.push_back(std::move(task));
+}
 
 std::unique_ptr<TAVTask> TNodeObject::TakeTask(const TAVTask& task) {
-  const auto it = std::find_if(FTasks.begin(), FTasks.end(), [&](const auto& t) { return t.get() == &task; });
-  if (it == FTasks.end()) return nullptr;
-  std::unique_ptr<TAVTask> taken = std::move(*it);
-  FTasks.erase(it);
+  std::unique_ptr<TAVTask> taken = TakeOwned(FTasks, task);
+  if (taken) taken->FHolder = nullptr;
   return taken;
 }
 
@@ -28,7 +29,7 @@ void TNodeObject::ClearTasks() {
   }
 }
 
-std::string NodeCaption(TNodeObject* object, int column) { return object ? object->GetCaption(column) : std::string(); }
+std::string NodeCaption(const TNodeObject* object, int column) { return object ? object->GetCaption(column) : std::string(); }
 
 int NodeImageIndex(const TNodeObject* object) { return object ? object->GetImageIndex() : -1; }
 

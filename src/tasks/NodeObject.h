@@ -1,6 +1,7 @@
 #pragma once
 // TNodeObject: the object behind a row of the category tree or of the task list. Tree entries
 // (the converting queue, the categories) hold the tasks they list; tasks are node objects too.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,9 +33,8 @@ class TNodeObject {
   virtual TNodeMenu GetPopupMenu() const { return TNodeMenu::None; }
   virtual void Edit() {}
   virtual std::string GetInformation() const { return {}; }
-  // Text of one cell of the object's row. Not const: a queue task fills its source size the
-  // first time the list asks for it.
-  virtual std::string GetCaption(int column) = 0;
+  // Text of one cell of the object's row.
+  virtual std::string GetCaption(int column) const = 0;
   virtual int GetImageIndex() const { return -1; }
   // Fills list with the entry's tasks; the base only remembers the view.
   virtual void LoadTaskList(ITaskListView& list) { ListView = &list; }
@@ -46,8 +46,10 @@ class TNodeObject {
 
   // The tasks the entry holds, owned.
   const std::vector<std::unique_ptr<TAVTask>>& Tasks() const { return FTasks; }
+  // Holds task from now on; the task's Holder() is this entry.
   void AddTask(std::unique_ptr<TAVTask> task);
-  // Hands task over to the caller; null when this entry does not hold it.
+  // Hands task over to the caller, no longer held by any entry; null when this entry does not
+  // hold it.
   std::unique_ptr<TAVTask> TakeTask(const TAVTask& task);
   // Destroys the held tasks, last first.
   void ClearTasks();
@@ -59,8 +61,18 @@ class TNodeObject {
   std::vector<std::unique_ptr<TAVTask>> FTasks;
 };
 
+// Moves item out of items and hands it over; null when items does not hold it.
+template <class T>
+std::unique_ptr<T> TakeOwned(std::vector<std::unique_ptr<T>>& items, const T& item) {
+  const auto it = std::find_if(items.begin(), items.end(), [&](const auto& held) { return held.get() == &item; });
+  if (it == items.end()) return nullptr;
+  std::unique_ptr<T> taken = std::move(*it);
+  items.erase(it);
+  return taken;
+}
+
 // What every view's callbacks ask: empty text and no image for a row without an object.
-std::string NodeCaption(TNodeObject* object, int column);
+std::string NodeCaption(const TNodeObject* object, int column);
 int NodeImageIndex(const TNodeObject* object);
 
 }  // namespace vc::tasks

@@ -1,7 +1,6 @@
 #include "tasks/PersistentManager.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "base/Errors.h"
 #include "tasks/ConvertedNode.h"
@@ -33,12 +32,12 @@ std::unique_ptr<TConvertingTask> taskFromRow(const TSqliteStatement& row, ITaskL
   return task;
 }
 
-bool categoryExists(int32_t categoryId) {
+}  // namespace
+
+bool TPersistentManager::CategoryExists(int32_t categoryId) {
   auto select = db().Prepare("select ID from Categories where ID=" + id(categoryId));
   return select->Step();
 }
-
-}  // namespace
 
 void TPersistentManager::NewDbTask(TAVTask& task) {
   auto insert = db().Prepare("insert into Conversions(Converting, ConvertSettings) values(1, ?)");
@@ -48,14 +47,6 @@ void TPersistentManager::NewDbTask(TAVTask& task) {
 }
 
 void TPersistentManager::FinishDbTask(TAVTask& task) {
-  TConversionSettings& settings = task.Settings();
-  settings.Duration = task.Converter().Duration();
-  // The list fills the source size when it first paints the row; a queue never looked at must
-  // not file a source of 0KB.
-  if (settings.SourceFileSize == 0) settings.SourceFileSize = task.Converter().InputSize();
-
-  const int32_t categoryId = categoryExists(task.CategoryId) ? task.CategoryId : 1;
-  const std::time_t now = std::time(nullptr);
   std::unique_ptr<TSqliteStatement> update;
   if (task.ID != 0) {
     update = db().Prepare(
@@ -67,16 +58,14 @@ void TPersistentManager::FinishDbTask(TAVTask& task) {
         "insert into Conversions(Converting, ConvertSettings, ConvertedDate, CategoryId, Log) values(0, ?, ?, ?, ?)");
   }
   update->BindText(1, GetConvertSettings(task));
-  update->BindText(2, StoredDateText(now));
-  update->BindInt(3, categoryId);
+  update->BindText(2, StoredDateText(task.Date));
+  update->BindInt(3, task.CategoryId());
   update->BindText(4, task.LogText());
   update->Execute();
   if (task.ID == 0) task.ID = db().LastInsertRowId();
-  task.Date = now;
-  task.CategoryId = categoryId;
 }
 
-void TPersistentManager::LoadConvertingTask(TConvertingNode& node) {
+std::vector<std::unique_ptr<TConvertingTask>> TPersistentManager::LoadConvertingTask(const TConvertingNode& node) {
   auto select = db().Prepare("select * from Conversions where Converting=1");
   std::vector<std::unique_ptr<TConvertingTask>> loaded;
   while (select->Step()) {
@@ -86,12 +75,9 @@ void TPersistentManager::LoadConvertingTask(TConvertingNode& node) {
       continue;
     auto task = taskFromRow(*select, node.ListView);
     task->Status = TAVTaskStatus::stError;
-    task->CategoryId = task->Settings().CategoryId;
-    task->Category = &node;
     loaded.push_back(std::move(task));
   }
-  // All or nothing: a row whose settings do not read leaves the queue unread.
-  for (auto& task : loaded) node.AddTask(std::move(task));
+  return loaded;
 }
 
 void TPersistentManager::LoadConvertedTask(TConvertedNode& node) {
@@ -103,10 +89,9 @@ void TPersistentManager::LoadConvertedTask(TConvertedNode& node) {
     auto task = taskFromRow(*select, node.ListView);
     const int dateColumn = select->ColumnIndex("ConvertedDate");
     task->Date = dateColumn >= 0 && !select->IsNull(dateColumn) ? ParseStoredDate(select->Text(dateColumn)) : 0;
-    task->CategoryId = node.CategoryId;
+    // The row's category filed it: the settings follow it, whatever they named.
+    task->Settings().CategoryId = node.CategoryId;
     task->Status = TAVTaskStatus::stFinished;
-    task->IsConverted = true;
-    task->Category = &node;
     loaded.push_back(std::move(task));
   }
   for (auto& task : loaded) node.AddTask(std::move(task));

@@ -11,6 +11,7 @@ namespace vc::tasks {
 class TAVTask;
 class TConvertingNode;
 class TConvertedNode;
+class TConvertingTask;
 
 class TPersistentManager final {
  public:
@@ -18,13 +19,13 @@ class TPersistentManager final {
 
   // Inserts the task's queue row (Converting 1, its settings) and sets its ID.
   static void NewDbTask(TAVTask& task);
-  // Takes the engine's duration (and the source size when the list never asked) into the settings,
-  // then marks the row finished with the settings, the completion time, the category (the root
-  // category when the task's is gone) and the log. Sets the task's Date and CategoryId to what was
-  // stored. A task without a row gets a finished row of its own.
+  // Marks the row finished with the task's settings, Date, category and log. A task without a
+  // row gets a finished row of its own, and its ID.
   static void FinishDbTask(TAVTask& task);
-  // Appends a stopped (stError) task to the queue for every row still converting.
-  static void LoadConvertingTask(TConvertingNode& node);
+  static bool CategoryExists(int32_t categoryId);
+  // A stopped (stError) task for every row still converting that the queue does not hold yet, in
+  // row order. All or nothing: a row whose settings do not read raises.
+  static std::vector<std::unique_ptr<TConvertingTask>> LoadConvertingTask(const TConvertingNode& node);
   // Replaces the node's tasks by its category's finished conversions, newest first.
   static void LoadConvertedTask(TConvertedNode& node);
   static void DeleteTask(const TAVTask& task);

@@ -27,11 +27,6 @@ void TSqliteStatement::BindInt(int index, int64_t value) {
   if (rc != SQLITE_OK) fail(rc);
 }
 
-void TSqliteStatement::BindNull(int index) {
-  const int rc = sqlite3_bind_null(FStmt, index);
-  if (rc != SQLITE_OK) fail(rc);
-}
-
 bool TSqliteStatement::Step() {
   const int rc = sqlite3_step(FStmt);
   if (rc == SQLITE_ROW) return true;

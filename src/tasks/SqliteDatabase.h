@@ -29,7 +29,6 @@ class TSqliteStatement final {
   // Parameters are numbered from 1 in statement order.
   void BindText(int index, const std::string& value);
   void BindInt(int index, int64_t value);
-  void BindNull(int index);
 
   // Advances to the next row: true when a row is there, false when the statement is done.
   bool Step();

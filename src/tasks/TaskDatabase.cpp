@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
 #include <filesystem>
 
 #include "base/AppPaths.h"
@@ -12,7 +11,7 @@ namespace vc::tasks {
 
 namespace {
 
-std::atomic<TTaskDatabase*> openDatabase{nullptr};
+base::TService<TTaskDatabase> databaseService;
 
 // Checked before SQLite sees the path: opening a missing file would create it.
 const std::string& existingFile(const std::string& file) {
@@ -26,11 +25,12 @@ const std::string& existingFile(const std::string& file) {
 TTaskDatabase::TTaskDatabase() : TTaskDatabase(DefaultFile()) {}
 
 TTaskDatabase::TTaskDatabase(const std::string& file) : FFile(file), FConnection(existingFile(file)) {
-  TTaskDatabase* expected = nullptr;
-  VC_ASSERT(openDatabase.compare_exchange_strong(expected, this));
+  // One at a time: the statements of the tasks and the tree run on whichever is installed.
+  VC_ASSERT(!TaskDatabaseService().Installed());
+  FInstalled = std::make_unique<base::TScopedService<TTaskDatabase>>(TaskDatabaseService(), *this);
 }
 
-TTaskDatabase::~TTaskDatabase() { openDatabase.store(nullptr); }
+TTaskDatabase::~TTaskDatabase() = default;
 
 std::string TTaskDatabase::DefaultFile() {
   std::string folder = base::AppDataFolder();
@@ -42,12 +42,6 @@ std::string TTaskDatabase::CreateHint() {
   return "Run scripts/create-database.sh (or cmake --install) to create it from data/av.sql.";
 }
 
-TTaskDatabase& TaskDatabase() {
-  TTaskDatabase* db = openDatabase.load();
-  VC_ASSERT(db != nullptr);
-  return *db;
-}
-
-bool TaskDatabaseOpen() { return openDatabase.load() != nullptr; }
+base::TService<TTaskDatabase>& TaskDatabaseService() { return databaseService; }
 
 }  // namespace vc::tasks

@@ -3,8 +3,10 @@
 // data module and the terminal program create one TTaskDatabase; TPersistentManager runs its
 // statements on it. The file is never created here: the install step makes it from data/av.sql.
 // It must outlive the task tree and every task, whose handlers write to it until they are gone.
+#include <memory>
 #include <string>
 
+#include "base/Service.h"
 #include "tasks/SqliteDatabase.h"
 
 namespace vc::tasks {
@@ -32,11 +34,15 @@ class TTaskDatabase final {
  private:
   std::string FFile;
   TSqliteDatabase FConnection;
+  // Last: the database is the process's only once its connection is open, and stops being it
+  // before the connection closes.
+  std::unique_ptr<base::TScopedService<TTaskDatabase>> FInstalled;
 };
 
-// The open task database; a broken invariant when none is open.
-TTaskDatabase& TaskDatabase();
+// The open task database; no fallback, so asking while none is open is a broken invariant.
+base::TService<TTaskDatabase>& TaskDatabaseService();
+inline TTaskDatabase& TaskDatabase() { return TaskDatabaseService().Get(); }
 // Whether a task database is open in this process.
-bool TaskDatabaseOpen();
+inline bool TaskDatabaseOpen() { return TaskDatabaseService().Installed(); }
 
 }  // namespace vc::tasks

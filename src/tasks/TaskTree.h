@@ -28,7 +28,6 @@ class TTaskTree final {
 
   TConvertingNode* ConvertingNode() const { return FConverting.get(); }
   TConvertedNode* RootCategory() const { return FRoot; }
-  const std::vector<std::unique_ptr<TConvertedNode>>& TopCategories() const { return FTop; }
   // The first category in tree order with this identifier; null when none.
   TConvertedNode* FindCategory(int categoryId) const;
 

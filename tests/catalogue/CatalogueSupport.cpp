@@ -1,6 +1,7 @@
 #include "CatalogueSupport.h"
 
 #include <chrono>
+#include <optional>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -44,7 +45,7 @@ TConversionResult RunConversion(const engine::TAVConvertOptions& options, const 
   result.Output = output;
   TRecordingPrompts prompts;
   base::TQueueDispatcher dispatcher;
-  base::SetDispatcher(&dispatcher);
+  std::optional<base::TScopedService<base::IDispatcher>> installed(std::in_place, base::DispatcherService(), dispatcher);
   std::mutex logMutex;
   {
     engine::TAVConverter converter;
@@ -63,7 +64,7 @@ TConversionResult RunConversion(const engine::TAVConvertOptions& options, const 
     if (!converter.Start()) throw std::runtime_error("the converter refused to start");
     while (!completed) dispatcher.waitForMessages(std::chrono::milliseconds(50));
   }
-  base::SetDispatcher(nullptr);
+  installed.reset();
   result.ErrorBoxes = prompts.Errors;
   return result;
 }

@@ -22,9 +22,8 @@ namespace {
 
 class ConversionErrorsTest : public ::testing::Test {
  protected:
-  ConversionErrorsTest() { base::SetDispatcher(&Dispatcher); }
-  ~ConversionErrorsTest() override { base::SetDispatcher(nullptr); }
   base::TQueueDispatcher Dispatcher;
+  base::TScopedService<base::IDispatcher> DispatcherInstalled{base::DispatcherService(), Dispatcher};
   TRecordingPrompts Prompts;
   TTempDir Dir;
 };

@@ -16,14 +16,13 @@ namespace {
 
 class ConversionTest : public ::testing::Test {
  protected:
-  ConversionTest() { base::SetDispatcher(&Dispatcher); }
-  ~ConversionTest() override { base::SetDispatcher(nullptr); }
 
   TRunRecord Run(TAVConverter& converter, const std::function<void(TAVConverter&)>& onProgress = {}) {
     return RunToEnd(converter, Dispatcher, onProgress);
   }
 
   base::TQueueDispatcher Dispatcher;
+  base::TScopedService<base::IDispatcher> DispatcherInstalled{base::DispatcherService(), Dispatcher};
   TRecordingPrompts Prompts;
   TTempDir Dir;
 };

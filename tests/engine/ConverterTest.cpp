@@ -22,8 +22,6 @@ namespace {
 
 class ConverterTest : public ::testing::Test {
  protected:
-  ConverterTest() { base::SetDispatcher(&Dispatcher); }
-  ~ConverterTest() override { base::SetDispatcher(nullptr); }
 
   // Serves the converter until done() holds.
   void PumpUntil(const std::function<bool()>& done) {
@@ -31,6 +29,7 @@ class ConverterTest : public ::testing::Test {
   }
 
   base::TQueueDispatcher Dispatcher;
+  base::TScopedService<base::IDispatcher> DispatcherInstalled{base::DispatcherService(), Dispatcher};
   TRecordingPrompts Prompts;
   TTempDir Dir;
 };

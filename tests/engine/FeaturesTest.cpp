@@ -21,14 +21,13 @@ namespace {
 
 class FeaturesTest : public ::testing::Test {
  protected:
-  FeaturesTest() { base::SetDispatcher(&Dispatcher); }
-  ~FeaturesTest() override { base::SetDispatcher(nullptr); }
   TRunRecord Run(TAVConverter& converter) {
     TRunRecord run = RunToEnd(converter, Dispatcher);
     EXPECT_EQ(converter.ErrorText(), "");
     return run;
   }
   base::TQueueDispatcher Dispatcher;
+  base::TScopedService<base::IDispatcher> DispatcherInstalled{base::DispatcherService(), Dispatcher};
   TRecordingPrompts Prompts;
   TTempDir Dir;
 };

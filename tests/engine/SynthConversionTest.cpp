@@ -71,8 +71,6 @@ uint8_t sampleAt(const std::vector<uint8_t>& in, size_t frame, int p, int x, int
 
 class SynthConversionTest : public ::testing::Test {
  protected:
-  SynthConversionTest() { base::SetDispatcher(&Dispatcher); }
-  ~SynthConversionTest() override { base::SetDispatcher(nullptr); }
 
   // Converts the fixture to a lossless file through filters; the file's name, or "" after a failure.
   std::string Convert(const std::string& filters, const std::string& name) {
@@ -91,6 +89,7 @@ class SynthConversionTest : public ::testing::Test {
   }
 
   base::TQueueDispatcher Dispatcher;
+  base::TScopedService<base::IDispatcher> DispatcherInstalled{base::DispatcherService(), Dispatcher};
   TRecordingPrompts Prompts;
   TTempDir Dir;
   std::string Error;

@@ -17,8 +17,6 @@ namespace {
 
 class WavcapConversionTest : public ::testing::Test {
  protected:
-  WavcapConversionTest() { base::SetDispatcher(&Dispatcher); }
-  ~WavcapConversionTest() override { base::SetDispatcher(nullptr); }
 
   void Capture(TAVConverter& converter, const std::string& output, int64_t microseconds) {
     SetFiles(converter, "default", output);
@@ -28,6 +26,7 @@ class WavcapConversionTest : public ::testing::Test {
   }
 
   base::TQueueDispatcher Dispatcher;
+  base::TScopedService<base::IDispatcher> DispatcherInstalled{base::DispatcherService(), Dispatcher};
   TRecordingPrompts Prompts;
   TTempDir Dir;
 };

@@ -35,12 +35,10 @@ constexpr profiles::TColor kBlue = 0xFF0000;
 class FilterDialogs : public ::testing::Test {
  protected:
   FilterDialogs() {
-    profiles::SetFilterDialogs(&Dialogs);
     WriteFile(Png, "png");
     WriteFile(Font, "ttf");
     WriteFile(Subtitles, "1\n00:00:01,000 --> 00:00:02,000\nHello\n");
   }
-  ~FilterDialogs() override { profiles::SetFilterDialogs(nullptr); }
 
   // Answers the next filter dialog: act runs on it, then the button with that caption is
   // clicked when it is enabled (a disabled "Ok" is followed by "Cancel").
@@ -63,6 +61,7 @@ class FilterDialogs : public ::testing::Test {
 
   TGuiEnvironment Env;
   gui::TQtFilterDialogs Dialogs;
+  base::TScopedService<profiles::IFilterDialogs> DialogsInstalled{profiles::FilterDialogsService(), Dialogs};
   TTempDir Files;
   std::string Png = Files.File("logo.png");
   std::string Font = Files.File("font.ttf");

@@ -2,6 +2,8 @@
 // come back to the worker, and a box asked for by a worker shows on the UI thread.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -50,7 +52,7 @@ TEST(QtDispatcher, RunsWorkerCallsOnTheUiThreadAndReturnsTheirExceptions) {
 TEST(QtPrompts, ABoxAskedForByAWorkerShowsOnTheUiThread) {
   EnsureApplication();
   gui::TQtDispatcher dispatcher;
-  base::SetDispatcher(&dispatcher);
+  std::optional<base::TScopedService<base::IDispatcher>> installed(std::in_place, base::DispatcherService(), dispatcher);
   gui::TQtPrompts prompts;
   std::string errorCaption, errorText, questionCaption, questionText;
   OnNextModal([&](QWidget* box) {
@@ -77,7 +79,7 @@ TEST(QtPrompts, ABoxAskedForByAWorkerShowsOnTheUiThread) {
   });
   ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
   worker.join();
-  base::SetDispatcher(nullptr);
+  installed.reset();
   EXPECT_EQ(errorCaption, "Error");
   EXPECT_EQ(errorText, "Disk full");
   EXPECT_EQ(questionCaption, "Warning");

@@ -34,8 +34,7 @@ namespace vc::test {
 // filter writes "Hi"; the logo and subtitle dialogs are cancelled. Every call is recorded.
 class TUserFilterDialogs final : public profiles::IFilterDialogs {
  public:
-  TUserFilterDialogs() { profiles::SetFilterDialogs(this); }
-  ~TUserFilterDialogs() override { profiles::SetFilterDialogs(nullptr); }
+  TUserFilterDialogs() = default;
   TUserFilterDialogs(const TUserFilterDialogs&) = delete;
   TUserFilterDialogs& operator=(const TUserFilterDialogs&) = delete;
 
@@ -59,6 +58,9 @@ class TUserFilterDialogs final : public profiles::IFilterDialogs {
     return false;
   }
   std::vector<std::string> Calls;
+
+ private:
+  base::TScopedService<profiles::IFilterDialogs> FInstalled{profiles::FilterDialogsService(), *this};
 };
 
 class WizardTestBase : public ::testing::Test {

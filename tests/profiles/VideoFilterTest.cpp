@@ -141,8 +141,6 @@ TEST(VideoFilterTest, JoinRule) {
 
 class TRecordingDialogs final : public IFilterDialogs {
  public:
-  TRecordingDialogs() { SetFilterDialogs(this); }
-  ~TRecordingDialogs() override { SetFilterDialogs(nullptr); }
   bool ShowLogoFilterDialog(TLogoFilter& f, TFilterDialogMode mode) override {
     Calls.push_back(std::string("logo ") + (mode == TFilterDialogMode::New ? "new" : "edit"));
     if (Answer) f.LogoFile = "/chosen.png";
@@ -162,6 +160,9 @@ class TRecordingDialogs final : public IFilterDialogs {
   }
   std::vector<std::string> Calls;
   bool Answer = true;
+
+ private:
+  base::TScopedService<IFilterDialogs> FInstalled{FilterDialogsService(), *this};
 };
 
 TEST(VideoFilterTest, DialogsComeFromTheDesktop) {

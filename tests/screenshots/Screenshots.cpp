@@ -4,6 +4,8 @@
 // converts a clip it makes with the ffmpeg program.
 #include <unistd.h>
 
+#include <optional>
+
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -216,7 +218,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Velocast");
   gui::TQtPrompts prompts;
-  base::SetPrompts(&prompts);
+  std::optional<base::TScopedService<base::IPrompts>> promptsInstalled(std::in_place, base::PromptsService(), prompts);
   TShots shots(output);
   {
     gui::TDesktop desktop;
@@ -310,7 +312,7 @@ int main(int argc, char** argv) {
     paused.Stop();
     pumpUntil([&] { return queue.Tasks().empty(); });
   }
-  base::SetPrompts(nullptr);
+  promptsInstalled.reset();
   std::filesystem::remove_all(root);
   return 0;
 }

@@ -12,8 +12,6 @@ namespace vc::test {
 // Records error boxes and answers questions with a preset answer. Installs itself while alive.
 class TRecordingPrompts final : public base::IPrompts {
  public:
-  TRecordingPrompts() { base::SetPrompts(this); }
-  ~TRecordingPrompts() override { base::SetPrompts(nullptr); }
   void ShowError(const std::string& text) override { Errors.push_back(text); }
   bool AskYesNo(const std::string& text) override {
     Questions.push_back(text);
@@ -22,13 +20,14 @@ class TRecordingPrompts final : public base::IPrompts {
   std::vector<std::string> Errors;
   std::vector<std::string> Questions;
   bool Answer = true;
+
+ private:
+  base::TScopedService<base::IPrompts> FInstalled{base::PromptsService(), *this};
 };
 
 // Records every platform action as one line ("ShutDown", "OpenFile /x"). Installs itself.
 class TRecordingPlatformActions final : public base::IPlatformActions {
  public:
-  TRecordingPlatformActions() { base::SetPlatformActions(this); }
-  ~TRecordingPlatformActions() override { base::SetPlatformActions(nullptr); }
   void ShowFolder(const std::string& f) override { Calls.push_back("ShowFolder " + f); }
   void ShowFile(const std::string& f) override { Calls.push_back("ShowFile " + f); }
   void OpenFile(const std::string& f) override { Calls.push_back("OpenFile " + f); }
@@ -43,6 +42,9 @@ class TRecordingPlatformActions final : public base::IPlatformActions {
   void SetProcessPriority(int level) override { Calls.push_back("SetProcessPriority " + std::to_string(level)); }
   std::vector<std::string> Calls;
   bool ProgramFound = true;
+
+ private:
+  base::TScopedService<base::IPlatformActions> FInstalled{base::PlatformActionsService(), *this};
 };
 
 // A fresh folder under the build's temporary area, removed with its content at the end.

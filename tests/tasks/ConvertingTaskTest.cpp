@@ -82,8 +82,11 @@ TEST(ConvertingTaskTest, HistoryCaptionsReadTheStoredSettingsAndTheFileNow) {
   test::TUiThread ui;
   test::TTempDir dir;
   test::WriteFile(dir.File("out.avi"), std::string(5000, 'x'));
-  TConvertingTask task(test::ClipSettings(dir.File("gone.mkv"), dir.File("out.avi"), 2), nullptr);
-  task.IsConverted = true;
+  // Held by a history category, as a finished conversion is.
+  tasks::TConvertedNode films;
+  films.CategoryId = 2;
+  films.AddTask(std::make_unique<TConvertingTask>(test::ClipSettings(dir.File("gone.mkv"), dir.File("out.avi"), 2), nullptr));
+  tasks::TAVTask& task = *films.Tasks()[0];
   task.Settings().SourceFileSize = 2048 * 1024 + 5;
   task.Settings().Duration = 3724.5;
   task.Date = tasks::ParseStoredDate("2024-03-05 14:07:09");
@@ -136,7 +139,7 @@ TEST(ConvertingTaskTest, ConversionRunsFromTheQueueIntoItsCategory) {
   TConvertingTask& task = scene.queue().NewConversion(test::ClipSettings(test::SmallClip(), target, 2));
   // Admitted: running, listed, and its row inserted after the start.
   EXPECT_EQ(task.Status, TAVTaskStatus::stRunning);
-  EXPECT_EQ(task.Category, &scene.queue());
+  EXPECT_EQ(task.Holder(), &scene.queue());
   EXPECT_EQ(scene.list.Rows, std::vector<tasks::TNodeObject*>{&task});
   ASSERT_GT(task.ID, 0);
   const int64_t id = task.ID;
@@ -188,8 +191,8 @@ TEST(ConvertingTaskTest, FinishedTaskJoinsTheShownCategoryOnlyWhenItIsItsOwn) {
     if (shown == 2) {
       ASSERT_EQ(scene.films().Tasks().size(), 1u);
       EXPECT_EQ(scene.films().Tasks()[0].get(), &task);
-      EXPECT_TRUE(task.IsConverted);
-      EXPECT_EQ(task.Category, &scene.films());
+      EXPECT_TRUE(task.IsConverted());
+      EXPECT_EQ(task.Holder(), &scene.films());
       EXPECT_EQ(task.Status, TAVTaskStatus::stFinished);
       EXPECT_EQ(scene.list.Rows, std::vector<tasks::TNodeObject*>{&task});
       EXPECT_EQ(scene.list.Captions(0)[5], "0:0:3");
@@ -298,7 +301,7 @@ TEST(ConvertingTaskTest, DeletingAFinishedTaskOfTheHistory) {
   test::WriteFile(target, "converted");
   TConvertingTask loose(test::ClipSettings(source, target, 2), nullptr);
   tasks::TPersistentManager::NewDbTask(loose);
-  tasks::TPersistentManager::FinishDbTask(loose);
+  loose.FinishRun();
   scene.model.Select(&scene.films());
   ASSERT_EQ(scene.list.Rows.size(), 1u);
   auto* finished = static_cast<tasks::TAVTask*>(scene.list.Rows[0]);

@@ -63,7 +63,7 @@ TEST(TaskDatabaseTest, RowLifeCycleFromQueueToHistory) {
             "1|NULL|NULL|NULL\n");
   EXPECT_EQ(db.Query("select ConvertSettings from Conversions where ID=" + id), task->Settings().ToXml() + "\n");
 
-  TPersistentManager::FinishDbTask(*task);
+  task->FinishRun();
   const std::string row = db.Query("select Converting, ConvertedDate, CategoryId, Log from Conversions where ID=" + id);
   EXPECT_TRUE(std::regex_match(row, std::regex("0\\|\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\|7\\|first line\r\nsecond line\r\n\n")))
       << row;
@@ -80,9 +80,13 @@ TEST(TaskDatabaseTest, FinishedTaskWithoutItsCategoryIsFiledUnderTheRoot) {
     auto task = standaloneTask(categoryId);
     TPersistentManager::NewDbTask(*task);
     db.Query("delete from Categories where ID=9");  // deleted while the task ran
-    TPersistentManager::FinishDbTask(*task);
+    task->FinishRun();
     EXPECT_EQ(db.Query("select CategoryId from Conversions where ID=" + std::to_string(task->ID)), "1\n");
-    EXPECT_EQ(task->CategoryId, 1);
+    EXPECT_EQ(task->CategoryId(), 1);
+    // The stored settings agree with the row: they no longer name the deleted category.
+    tasks::TConversionSettings stored;
+    stored.FromXml(db.Query("select ConvertSettings from Conversions where ID=" + std::to_string(task->ID)));
+    EXPECT_EQ(stored.CategoryId, 1);
   }
 }
 
@@ -94,7 +98,7 @@ TEST(TaskDatabaseTest, ClearedLogIsStoredAsNullAndLoadsEmpty) {
   auto task = standaloneTask(1);
   task->SetLog({"a", "b"});
   TPersistentManager::NewDbTask(*task);
-  TPersistentManager::FinishDbTask(*task);
+  task->FinishRun();
   task->LoadTaskInfo(info, log);
   EXPECT_EQ(log.Lines, (std::vector<std::string>{"a", "b"}));
 
@@ -135,12 +139,12 @@ TEST(TaskDatabaseTest, RowsStillConvertingLoadOnceAsStoppedQueueTasks) {
   for (const auto* task : {&first, &second}) {
     EXPECT_EQ(task->Status, TAVTaskStatus::stError);
     EXPECT_EQ(task->GetImageIndex(), 2);
-    EXPECT_EQ(task->Category, &queue);
-    EXPECT_FALSE(task->IsConverted);
+    EXPECT_EQ(task->Holder(), &queue);
+    EXPECT_FALSE(task->IsConverted());
     EXPECT_TRUE(task->CanStart());
   }
   EXPECT_EQ(first.ID, 1);
-  EXPECT_EQ(first.CategoryId, 4);
+  EXPECT_EQ(first.CategoryId(), 4);
   EXPECT_EQ(first.Log(), (base::TStrings{"x", "y"}));
   EXPECT_TRUE(second.Log().Empty());
   EXPECT_EQ(list.Headers(), (std::vector<std::string>{"Source", "Source Size", "Target", "Target Size", "Target Profile",

@@ -13,21 +13,23 @@ namespace vc::test {
 // The UI thread of a test: a queue dispatcher installed while alive.
 class TUiThread final {
  public:
-  TUiThread() { base::SetDispatcher(&Dispatcher); }
-  ~TUiThread() { base::SetDispatcher(nullptr); }
   // Serves the workers' calls until done() holds; false when a minute passes without it (a guard
   // against a hang, not a timing condition).
   bool PumpUntil(const std::function<bool()>& done);
   base::TQueueDispatcher Dispatcher;
+
+ private:
+  base::TScopedService<base::IDispatcher> FInstalled{base::DispatcherService(), Dispatcher};
 };
 
 // Records the alerts instead of showing them. Installs itself.
 class TRecordingAlerts final : public tasks::ICompletionAlerts {
  public:
-  TRecordingAlerts() { tasks::SetCompletionAlerts(this); }
-  ~TRecordingAlerts() override { tasks::SetCompletionAlerts(nullptr); }
   void Show(const std::string& targetFile) override { Shown.push_back(targetFile); }
   std::vector<std::string> Shown;
+
+ private:
+  base::TScopedService<tasks::ICompletionAlerts> FInstalled{tasks::CompletionAlertsService(), *this};
 };
 
 }  // namespace vc::test

@@ -94,8 +94,8 @@ TEST(TaskTreeTest, QueueIsReadOnceAndAHistoryOnEverySelection) {
   EXPECT_EQ(sources(list), "new.mkv;old.mkv;");  // newest first
   const auto& task = *films->Tasks()[0];
   EXPECT_EQ(task.Status, tasks::TAVTaskStatus::stFinished);
-  EXPECT_TRUE(task.IsConverted);
-  EXPECT_EQ(task.CategoryId, 2);
+  EXPECT_TRUE(task.IsConverted());
+  EXPECT_EQ(task.CategoryId(), 2);
   EXPECT_EQ(task.Date, tasks::ParseStoredDate("2024-02-01 08:00:00"));
 
   addFinished(db, 2, "/m/newest.mkv", "2024-02-02 08:00:00");

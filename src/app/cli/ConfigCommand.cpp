@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/CliOptions.h"
 #include "base/Format.h"
 #include "tasks/AVConfiguration.h"
 
@@ -37,12 +38,18 @@ void printProperties(base::TPersistent& object, const std::string& prefix) {
 
 }  // namespace
 
-int cmdVersion(const TArgs&) {
+int cmdVersion(const TArgs& args) {
+  TCommandLine line;
+  line.Usage = "Usage: velocast-cli --version\n";
+  if (const auto status = ReadCommandLine(args, line)) return *status;
   std::printf("velocast-cli %s\n", VELOCAST_VERSION);
   return 0;
 }
 
-int cmdConfig(const TArgs&) {
+int cmdConfig(const TArgs& args) {
+  TCommandLine line;
+  line.Usage = "Usage: velocast-cli config\n";
+  if (const auto status = ReadCommandLine(args, line)) return *status;
   auto& configuration = tasks::Configuration();
   std::printf("Configuration file: %s\n", tasks::TAVConfiguration::GetConfigFile().c_str());
   std::printf("Application-data folder: %s\n", tasks::TAVConfiguration::GetAppDataFolder().c_str());

@@ -1,9 +1,11 @@
-// velocast-cli convert: composes a conversion as the wizard's finish does and runs it.
+// velocast-cli convert: reads the request, has the conversion composer make its settings and runs them.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/CliOptions.h"
 #include "app/cli/CliQueue.h"
 #include "app/cli/DvdArgs.h"
 #include "app/cli/FilterArgs.h"
@@ -28,8 +30,8 @@ struct TConvertRequest {
   std::string InputFormat;
   double Start = 0;   // s
   double End = 0;     // s; 0 = to the end
-  int Threads = 0;    // 0 = from the configuration
-  int Category = -1;  // category the result is filed under; -1 = the root, target in the output folder
+  int32_t Threads = 0;    // 0 = from the configuration
+  int32_t Category = -1;  // category the result is filed under; -1 = the root, target in the output folder
   TDvdRequest Dvd;  // a DVD title instead of a source file
   TFilterList Filters;  // video filters in the order given
 };
@@ -39,82 +41,51 @@ const char* kUsage =
     "                            [--input-format NAME] [--category ID] [video filters]\n"
     "       velocast-cli convert --profile NAME --dvd PATH --title N [--chapters A-B] [--angle K] [options]\n";
 
-bool parseNumber(const std::string& text, double& value) {
-  return base::TryParseDouble(text, value) && value >= 0;
+TCommandLine commandLine(TConvertRequest& request) {
+  TCommandLine line;
+  line.Usage = kUsage;
+  line.Options = {
+      {{"--profile"}, "NAME", "the profile's name, as 'velocast-cli profiles' lists it", FillText(request.Profile)},
+      {{"-o", "--output"}, "TARGET", "the file to write (the source's name in the output folder)",
+       FillText(request.Target)},
+      {{"--start"}, "SEC", "where the converted part starts, in seconds (0)", FillSeconds(request.Start)},
+      {{"--end"}, "SEC", "where it ends, in seconds (the source's end)", FillSeconds(request.End)},
+      {{"--threads"}, "N", "codec threads, 1 to 32 (the configured count)",
+       FillNumber(request.Threads, 1, 32, "1 to 32")},
+      {{"--input-format"}, "NAME", "read the source as this input format instead of probing it",
+       FillText(request.InputFormat)},
+      {{"--category"}, "ID", "file the result under this category and write it to its folder",
+       FillNumber(request.Category, 1, INT32_MAX, "a category number")},
+  };
+  for (TCliOption& option : DvdOptions(request.Dvd)) line.Options.push_back(std::move(option));
+  line.Readers = {[&](const TArgs& args, size_t& i) { return TakeFilterOption(args, i, request.Filters); }};
+  line.ReadersUsage = kFilterUsage;
+  line.Word = [&](const std::string& word) {
+    if (!request.Source.empty()) {
+      std::fprintf(stderr, "only one source: '%s' is one too many\n", word.c_str());
+      return false;
+    }
+    request.Source = word;
+    return true;
+  };
+  return line;
 }
 
-// Fills request from args; false (after a message) when they do not make a request.
-bool parseArgs(const TArgs& args, TConvertRequest& request) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    switch (TakeFilterOption(args, i, request.Filters)) {
-      case TFilterArg::Taken: continue;
-      case TFilterArg::Invalid: return false;
-      case TFilterArg::None: break;
-    }
-    switch (TakeDvdOption(args, i, request.Dvd)) {
-      case TDvdArg::Taken: continue;
-      case TDvdArg::Invalid: return false;
-      case TDvdArg::None: break;
-    }
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "%s needs a value\n", a.c_str());
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string text;
-    if (a == "--profile") {
-      if (!value(request.Profile)) return false;
-    } else if (a == "-o" || a == "--output") {
-      if (!value(request.Target)) return false;
-    } else if (a == "--input-format") {
-      if (!value(request.InputFormat)) return false;
-    } else if (a == "--start" || a == "--end") {
-      if (!value(text)) return false;
-      if (!parseNumber(text, a == "--start" ? request.Start : request.End)) {
-        std::fprintf(stderr, "%s takes seconds, not '%s'\n", a.c_str(), text.c_str());
-        return false;
-      }
-    } else if (a == "--threads") {
-      int32_t n = 0;
-      if (!value(text)) return false;
-      if (!base::TryParseInt32(text, n) || n < 1 || n > 32) {
-        std::fprintf(stderr, "--threads takes 1 to 32, not '%s'\n", text.c_str());
-        return false;
-      }
-      request.Threads = n;
-    } else if (a == "--category") {
-      int32_t id = 0;
-      if (!value(text)) return false;
-      if (!base::TryParseInt32(text, id) || id < 1) {
-        std::fprintf(stderr, "--category takes a category number, not '%s'\n", text.c_str());
-        return false;
-      }
-      request.Category = id;
-    } else if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "unknown option %s\n", a.c_str());
-      return false;
-    } else if (request.Source.empty()) {
-      request.Source = a;
-    } else {
-      std::fprintf(stderr, "only one source: '%s' is one too many\n", a.c_str());
-      return false;
-    }
-  }
+// The exit status when the arguments do not make a request (after a message), or nothing.
+std::optional<int> readRequest(const TArgs& args, TConvertRequest& request) {
+  const TCommandLine line = commandLine(request);
+  if (const auto status = ReadCommandLine(args, line)) return status;
   const bool dvd = request.Dvd.Given();
   if (request.Profile.empty() || request.Source.empty() == !dvd || (dvd && request.Dvd.Title == 0)) {
     std::fputs(kUsage, stderr);
     std::fputs(kFilterUsage, stderr);
-    return false;
+    return 2;
   }
   if (request.End > 0 && request.End <= request.Start) {
     std::fprintf(stderr, "--end must lie after --start\n");
-    return false;
+    return 2;
   }
-  return true;
+  return std::nullopt;
 }
 
 size_t editDistance(const std::string& a, const std::string& b) {
@@ -161,31 +132,16 @@ void printCloseMatches(const profiles::TAVProfileList& list, const std::string& 
   for (const auto& m : matches) std::fprintf(stderr, "  %s\n", m.c_str());
 }
 
-// The DVD fields of the settings, and the title stream the conversion will read.
-bool fillDvdSource(const TDvdRequest& request, tasks::TConversionSettings& settings) {
-  const auto choice = ChooseDvdTitle(request);
-  if (!choice) return false;
-  settings.SourceType = tasks::TAVSourceType::stDvd;
-  settings.DvdDriver = choice->Source.Path;
-  settings.DvdVolume = choice->Source.Label;
-  settings.DvdTitle = choice->Title;
-  settings.DvdChapter = choice->FirstChapter;
-  settings.DvdThrough = choice->LastChapter;
-  settings.DvdAngle = choice->Angle;
-  settings.SourceFile = OpenDvdTitle(*choice);
-  return true;
-}
-
 }  // namespace
 
 int cmdDvd(const TArgs& args) {
-  if (args.size() != 1) {
-    std::fprintf(stderr, "Usage: velocast-cli dvd PATH   (a drive's mount point, a VIDEO_TS folder or an ISO image)\n");
-    return 2;
-  }
-  const auto source = media::DvdSourceFromPath(args[0]);
+  std::string path;
+  if (const auto status = ReadOneWord(
+          args, "Usage: velocast-cli dvd PATH   (a drive's mount point, a VIDEO_TS folder or an ISO image)\n", path))
+    return *status;
+  const auto source = media::DvdSourceFromPath(path);
   if (!source) {
-    std::fprintf(stderr, "%s holds no DVD-Video (a VIDEO_TS folder or an ISO image).\n", args[0].c_str());
+    std::fprintf(stderr, "%s holds no DVD-Video (a VIDEO_TS folder or an ISO image).\n", path.c_str());
     return 1;
   }
   std::printf("%s\n", media::DvdSourceCaption(*source).c_str());
@@ -197,7 +153,7 @@ int cmdDvd(const TArgs& args) {
 
 int cmdConvert(const TArgs& args) {
   TConvertRequest request;
-  if (!parseArgs(args, request)) return 2;
+  if (const auto status = readRequest(args, request)) return *status;
 
   profiles::TAVProfileList list;
   LoadProfileList(list);
@@ -222,8 +178,9 @@ int cmdConvert(const TArgs& args) {
                  tasks::TTaskDatabase::CreateHint().c_str());
   }
 
-  // The target folder: the chosen category's, or the configured output folder as the wizard has it.
-  std::string folder = tasks::Configuration().OutputFolder;
+  const tasks::TAVConfiguration& configuration = tasks::Configuration();
+  // The target folder: the chosen category's, or the configured output folder.
+  std::string folder = configuration.OutputFolder;
   if (request.Category > 0) {
     const tasks::TConvertedNode* category = queue->Category(request.Category);
     if (!category) {
@@ -233,40 +190,35 @@ int cmdConvert(const TArgs& args) {
     folder = category->Folder;
   }
 
-  auto settings = std::make_unique<tasks::TConversionSettings>();
-  settings->Profile = profile->Description;
-  settings->CategoryId = request.Category > 0 ? request.Category : 0;
+  tasks::TConversionRequest conversion;
   std::string proposedName = request.Source;
-  if (!request.Dvd.Given()) {
-    settings->SourceFile = request.Source;
-    settings->SourceType = tasks::TAVSourceType::stFile;
-  } else if (!fillDvdSource(request.Dvd, *settings)) {
-    return 1;
+  if (request.Dvd.Given()) {
+    conversion.Dvd = ChooseDvdTitle(request.Dvd);
+    if (!conversion.Dvd) return 1;
+    proposedName = tasks::DvdTargetName(*conversion.Dvd);
   } else {
-    // "%s_%d" of the volume name and the title, as the wizard names a title's target.
-    proposedName = base::Format("%s_%d", settings->DvdVolume.c_str(), settings->DvdTitle);
+    conversion.SourceFile = request.Source;
   }
   if (request.Target.empty()) {
-    settings->TargetFile = tasks::MoveToFolder(folder, tasks::ReplaceExtension(proposedName, profile->Extension()));
+    conversion.TargetFile = tasks::MoveToFolder(folder, tasks::ReplaceExtension(proposedName, profile->Extension()));
     if (!base::ForceDirectories(folder)) {
       std::fprintf(stderr, "Cannot create the folder %s\n", folder.c_str());
       return 1;
     }
   } else {
-    settings->TargetFile = request.Target;
+    conversion.TargetFile = request.Target;
   }
-
-  auto& options = settings->ConvertOptions;
-  options.RecordingTime = INT64_MAX;
-  // As the wizard finishes on its filter page: the filters first, then the profile.
-  options.FilterOptions.VideoFilters = profiles::VideoFiltersText(request.Filters);
-  tasks::ApplyProfile(options, *profile);
-  if (request.Threads > 0) options.ThreadCount = request.Threads;
-  if (!request.InputFormat.empty()) options.InputFormat = request.InputFormat;
-  tasks::ApplyTimeRange(options, request.Start, request.End);
+  conversion.Profile = profile;
+  conversion.VideoFilters = profiles::VideoFiltersText(request.Filters);
+  conversion.StartSeconds = request.Start;
+  conversion.EndSeconds = request.End;
+  conversion.CategoryId = request.Category > 0 ? request.Category : 0;
+  conversion.ThreadCount = request.Threads;
+  conversion.InputFormat = request.InputFormat;
+  std::unique_ptr<tasks::TConversionSettings> settings = tasks::ComposeConversion(conversion, configuration);
 
   const std::string target = settings->TargetFile;
-  const std::string written = engine::FirstWrittenFile(target, options.OutputFormat);
+  const std::string written = engine::FirstWrittenFile(target, settings->ConvertOptions.OutputFormat);
   std::printf("Converting %s to %s with \"%s\"\n", settings->SourceFile.c_str(), target.c_str(),
               settings->Profile.c_str());
   std::fflush(stdout);

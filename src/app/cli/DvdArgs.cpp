@@ -6,41 +6,37 @@
 
 #include "base/Format.h"
 #include "media/DvdNav.h"
-#include "media/DvdTitleUrl.h"
 
 namespace vc::cli {
 
-TDvdArg TakeDvdOption(const TArgs& args, size_t& i, TDvdRequest& request) {
-  const std::string& a = args[i];
-  if (a != "--dvd" && a != "--title" && a != "--angle" && a != "--chapters") return TDvdArg::None;
-  if (i + 1 >= args.size()) {
-    std::fprintf(stderr, "%s needs a value\n", a.c_str());
-    return TDvdArg::Invalid;
+namespace {
+
+// "--chapters A-B" or "--chapters A".
+bool takeChapters(const std::string& text, TDvdRequest& request) {
+  const auto dash = text.find('-');
+  int32_t first = 0;
+  int32_t last = 0;
+  if (!base::TryParseInt32(text.substr(0, dash), first) ||
+      !base::TryParseInt32(dash == std::string::npos ? text : text.substr(dash + 1), last) || first < 1 ||
+      last < first) {
+    std::fprintf(stderr, "--chapters takes A-B (or A), not '%s'\n", text.c_str());
+    return false;
   }
-  const std::string& text = args[++i];
-  if (a == "--dvd") {
-    request.Dvd = text;
-  } else if (a == "--title" || a == "--angle") {
-    int32_t n = 0;
-    if (!base::TryParseInt32(text, n) || n < 1) {
-      std::fprintf(stderr, "%s takes a number from 1, not '%s'\n", a.c_str(), text.c_str());
-      return TDvdArg::Invalid;
-    }
-    (a == "--title" ? request.Title : request.Angle) = n;
-  } else {
-    const auto dash = text.find('-');
-    int32_t first = 0;
-    int32_t last = 0;
-    if (!base::TryParseInt32(text.substr(0, dash), first) ||
-        !base::TryParseInt32(dash == std::string::npos ? text : text.substr(dash + 1), last) || first < 1 ||
-        last < first) {
-      std::fprintf(stderr, "--chapters takes A-B (or A), not '%s'\n", text.c_str());
-      return TDvdArg::Invalid;
-    }
-    request.FirstChapter = first;
-    request.LastChapter = last;
-  }
-  return TDvdArg::Taken;
+  request.FirstChapter = first;
+  request.LastChapter = last;
+  return true;
+}
+
+}  // namespace
+
+std::vector<TCliOption> DvdOptions(TDvdRequest& request) {
+  return {
+      {{"--dvd"}, "PATH", "a DVD: a drive's mount point, a VIDEO_TS folder or an ISO image", FillText(request.Dvd)},
+      {{"--title"}, "N", "the DVD title, from 1", FillNumber(request.Title, 1, INT32_MAX, "a number from 1")},
+      {{"--chapters"}, "A-B", "the title's chapters A to B (or A alone); all when not given",
+       [&](const std::string&, const std::string& value) { return takeChapters(value, request); }},
+      {{"--angle"}, "K", "the camera angle, from 1 (1)", FillNumber(request.Angle, 1, INT32_MAX, "a number from 1")},
+  };
 }
 
 std::optional<TDvdChoice> ChooseDvdTitle(const TDvdRequest& request) {
@@ -60,7 +56,7 @@ std::optional<TDvdChoice> ChooseDvdTitle(const TDvdRequest& request) {
   const int chapters = static_cast<int>(title->Chapters.size());
   TDvdChoice choice;
   choice.Source = *source;
-  choice.Title = title->Number;
+  choice.Title = *title;
   choice.FirstChapter = request.FirstChapter ? request.FirstChapter : 1;
   choice.LastChapter = request.LastChapter ? request.LastChapter : chapters;
   choice.Angle = request.Angle;
@@ -69,11 +65,6 @@ std::optional<TDvdChoice> ChooseDvdTitle(const TDvdRequest& request) {
     return std::nullopt;
   }
   return choice;
-}
-
-std::string OpenDvdTitle(const TDvdChoice& choice) {
-  return media::OpenDvdTitleUrl(choice.Source.Path, choice.Title, choice.Angle, choice.FirstChapter,
-                                choice.LastChapter);
 }
 
 }  // namespace vc::cli

@@ -7,44 +7,32 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/CliOptions.h"
 #include "media/DvdSources.h"
+#include "tasks/ConversionComposer.h"
 
 namespace vc::cli {
 
 struct TDvdRequest {
   std::string Dvd;       // empty: no DVD option was given
-  int Title = 0;         // 0: not given
-  int FirstChapter = 0;  // 0 = the title's first
-  int LastChapter = 0;   // 0 = the title's last
-  int Angle = 1;
+  int32_t Title = 0;         // 0: not given
+  int32_t FirstChapter = 0;  // 0 = the title's first
+  int32_t LastChapter = 0;   // 0 = the title's last
+  int32_t Angle = 1;
   bool Given() const { return !Dvd.empty(); }
 };
 
-enum class TDvdArg {
-  None,     // args[i] is not a DVD option
-  Taken,    // the option and its value went into the request; i is on the value
-  Invalid,  // the value is missing or malformed; a message went to stderr
-};
-
-// Reads the DVD option at args[i] with its value.
-TDvdArg TakeDvdOption(const TArgs& args, size_t& i, TDvdRequest& request);
+// The table entries of the DVD options, filling request.
+std::vector<TCliOption> DvdOptions(TDvdRequest& request);
 
 // A title and chapter range checked against the disc.
-struct TDvdChoice {
-  media::TDvdSource Source;
-  int Title = 0;
-  int FirstChapter = 0;  // 1-based, inclusive
-  int LastChapter = 0;
-  int Angle = 1;
-};
+using TDvdChoice = tasks::TDvdTitleChoice;
 
 // Looks the request up on the disc; nothing (after a message on stderr) when the path holds no
 // DVD-Video or the title, chapters or angle are not on it.
 std::optional<TDvdChoice> ChooseDvdTitle(const TDvdRequest& request);
-
-// Makes the choice's title stream and returns the "stream:N" URL that reads it.
-std::string OpenDvdTitle(const TDvdChoice& choice);
 
 }  // namespace vc::cli

@@ -98,9 +98,9 @@ bool existingFile(const std::string& option, const std::string& path) {
 }
 
 // Reads the values of the options and their qualifiers; i moves over what it reads.
-class TFilterArgReader final {
+class TOptionReadReader final {
  public:
-  TFilterArgReader(const TArgs& args, size_t& i) : FArgs(args), FIndex(i) {}
+  TOptionReadReader(const TArgs& args, size_t& i) : FArgs(args), FIndex(i) {}
 
   const std::string& Option() const { return FArgs[FIndex]; }
 
@@ -126,7 +126,7 @@ class TFilterArgReader final {
   size_t& FIndex;
 };
 
-bool readLogo(TFilterArgReader& reader, TFilterList& filters) {
+bool readLogo(TOptionReadReader& reader, TFilterList& filters) {
   const std::string option = reader.Option();
   std::string value;
   if (!reader.Value(value)) return false;
@@ -145,7 +145,7 @@ bool readLogo(TFilterArgReader& reader, TFilterList& filters) {
   return true;
 }
 
-bool readColourValue(TFilterArgReader& reader, profiles::TColor& colour) {
+bool readColourValue(TOptionReadReader& reader, profiles::TColor& colour) {
   const std::string option = reader.Option();
   std::string value;
   if (!reader.Value(value)) return false;
@@ -155,7 +155,7 @@ bool readColourValue(TFilterArgReader& reader, profiles::TColor& colour) {
   return true;
 }
 
-bool readText(TFilterArgReader& reader, TFilterList& filters) {
+bool readText(TOptionReadReader& reader, TFilterList& filters) {
   auto text = std::make_unique<profiles::TOverlayTextFilter>();
   text->FontSize = 16;
   text->FontColor = kYellow;
@@ -189,7 +189,7 @@ bool readText(TFilterArgReader& reader, TFilterList& filters) {
   return true;
 }
 
-bool readSubtitles(TFilterArgReader& reader, TFilterList& filters) {
+bool readSubtitles(TOptionReadReader& reader, TFilterList& filters) {
   auto subtitles = std::make_unique<profiles::TSubtitleFilter>();
   subtitles->FontColor = kYellow;
   if (!reader.Value(subtitles->SubtitleFile)) return false;
@@ -235,7 +235,7 @@ profiles::TVideoStdFilter& stdFilterFor(TStdPart part, TFilterList& filters) {
   return filter;
 }
 
-bool readStdPart(TFilterArgReader& reader, TFilterList& filters) {
+bool readStdPart(TOptionReadReader& reader, TFilterList& filters) {
   const std::string option = reader.Option();
   if (option == "--vflip") {
     stdFilterFor(TStdPart::VFlip, filters).VerticalFilp = true;
@@ -276,9 +276,9 @@ bool readStdPart(TFilterArgReader& reader, TFilterList& filters) {
 
 }  // namespace
 
-TFilterArg TakeFilterOption(const TArgs& args, size_t& i, TFilterList& filters) {
+TOptionRead TakeFilterOption(const TArgs& args, size_t& i, TFilterList& filters) {
   const std::string& a = args[i];
-  TFilterArgReader reader(args, i);
+  TOptionReadReader reader(args, i);
   bool read = false;
   if (a == "--logo") {
     read = readLogo(reader, filters);
@@ -292,9 +292,9 @@ TFilterArg TakeFilterOption(const TArgs& args, size_t& i, TFilterList& filters) 
              a == "--subtitle-color" || a == "--codepage") {
     std::fprintf(stderr, "%s belongs right after the --text or --subtitles it qualifies\n", a.c_str());
   } else {
-    return TFilterArg::None;
+    return TOptionRead::None;
   }
-  return read ? TFilterArg::Taken : TFilterArg::Invalid;
+  return read ? TOptionRead::Taken : TOptionRead::Invalid;
 }
 
 }  // namespace vc::cli

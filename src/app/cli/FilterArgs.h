@@ -17,21 +17,17 @@
 #include <vector>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/CliOptions.h"
 #include "profiles/AVFilter.h"
 
 namespace vc::cli {
 
 using TFilterList = std::vector<std::unique_ptr<profiles::TAVFilter>>;
 
-enum class TFilterArg {
-  None,     // args[i] is not a filter option
-  Taken,    // the option and its values went into filters; i is on the last argument read
-  Invalid,  // the option cannot make a filter; a message went to stderr
-};
-
 // Reads the filter option at args[i] with its values and qualifiers and appends (or merges) its
-// filter into filters.
-TFilterArg TakeFilterOption(const TArgs& args, size_t& i, TFilterList& filters);
+// filter into filters: None when args[i] is not a filter option, Invalid (after a message) when
+// it cannot make a filter. A reader of the commands' option tables.
+TOptionRead TakeFilterOption(const TArgs& args, size_t& i, TFilterList& filters);
 
 // Usage lines for the filter options, indented for the usage texts.
 extern const char* const kFilterUsage;

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/CliOptions.h"
 #include "profiles/AVProfileList.h"
 #include "profiles/ProfileCatalogue.h"
 #include "profiles/ProfileFile.h"
@@ -13,9 +14,14 @@ void LoadProfileList(profiles::TAVProfileList& list) {
 }
 
 int cmdProfiles(const TArgs& args) {
+  bool all = false;
+  TCommandLine line;
+  line.Usage = "Usage: velocast-cli profiles [--all]\n";
+  line.Options = {{{"--all"}, nullptr, "every profile with its class, extension and category", FillSwitch(all)}};
+  if (const auto status = ReadCommandLine(args, line)) return *status;
   profiles::TAVProfileList list;
   LoadProfileList(list);
-  if (!args.empty() && args[0] == "--all") {
+  if (all) {
     // Every profile, listed or not, with what identifies it.
     for (int i = 0; i < list.Count(); ++i) {
       const auto& p = list.Items(i);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/CliOptions.h"
 #include "app/cli/RunConversion.h"
 #include "tasks/ConversionSettings.h"
 
@@ -23,13 +24,11 @@ bool readText(const std::string& path, std::string& text) {
 }  // namespace
 
 int cmdRun(const TArgs& args) {
-  if (args.size() != 1) {
-    std::fprintf(stderr, "Usage: velocast-cli run SETTINGS.xml\n");
-    return 2;
-  }
+  std::string file;
+  if (const auto status = ReadOneWord(args, "Usage: velocast-cli run SETTINGS.xml\n", file)) return *status;
   std::string xml;
-  if (!readText(args[0], xml)) {
-    std::fprintf(stderr, "Cannot read %s\n", args[0].c_str());
+  if (!readText(file, xml)) {
+    std::fprintf(stderr, "Cannot read %s\n", file.c_str());
     return 1;
   }
   tasks::TConversionSettings settings;

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/CliOptions.h"
 #include "app/cli/DvdArgs.h"
 #include "base/Format.h"
 #include "media/PngFile.h"
@@ -30,36 +31,30 @@ int cmdSnapshot(const TArgs& args) {
   std::string target = "snapshot.png";
   TDvdRequest dvd;
   bool haveAt = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    switch (TakeDvdOption(args, i, dvd)) {
-      case TDvdArg::Taken: continue;
-      case TDvdArg::Invalid: return 2;
-      case TDvdArg::None: break;
-    }
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--at" && hasValue) {
-      if (!base::TryParseDouble(args[++i], request.At) || request.At < 0) {
-        std::fprintf(stderr, "--at takes seconds, not '%s'\n", args[i].c_str());
-        return 2;
-      }
-      haveAt = true;
-    } else if ((a == "-o" || a == "--output") && hasValue) {
-      target = args[++i];
-    } else if (a == "--filters" && hasValue) {
-      request.VideoFilters = args[++i];
-    } else if (a == "--frames" && hasValue) {
-      if (!base::TryParseInt32(args[++i], request.Count) || request.Count < 1) {
-        std::fprintf(stderr, "--frames takes a count from 1, not '%s'\n", args[i].c_str());
-        return 2;
-      }
-    } else if (!a.empty() && a[0] != '-' && request.Source.empty()) {
-      request.Source = a;
-    } else {
+  TCommandLine line;
+  line.Usage = kSnapshotUsage;
+  line.Options = {
+      {{"--at"}, "SEC", "the time of the (first) picture, in seconds",
+       [&, fill = FillSeconds(request.At)](const std::string& name, const std::string& value) {
+         haveAt = fill(name, value);
+         return haveAt;
+       }},
+      {{"-o", "--output"}, "FILE.png", "the picture file (snapshot.png); FILE-1.png ... for several",
+       FillText(target)},
+      {{"--filters"}, "TEXT", "video filter text applied as the preview applies it", FillText(request.VideoFilters)},
+      {{"--frames"}, "N", "the number of pictures, from 1 (1)",
+       FillNumber(request.Count, 1, INT32_MAX, "a count from 1")},
+  };
+  for (TCliOption& option : DvdOptions(dvd)) line.Options.push_back(std::move(option));
+  line.Word = [&](const std::string& word) {
+    if (!request.Source.empty()) {
       std::fputs(kSnapshotUsage, stderr);
-      return 2;
+      return false;
     }
-  }
+    request.Source = word;
+    return true;
+  };
+  if (const auto status = ReadCommandLine(args, line)) return *status;
   if (request.Source.empty() == !dvd.Given() || (dvd.Given() && dvd.Title == 0) || !haveAt) {
     std::fputs(kSnapshotUsage, stderr);
     return 2;
@@ -70,8 +65,8 @@ int cmdSnapshot(const TArgs& args) {
   if (dvd.Given()) {
     const auto choice = ChooseDvdTitle(dvd);
     if (!choice) return 1;
-    request.Source = OpenDvdTitle(*choice);
-    shownName = base::Format("Title %d (chapters %d-%d) of %s", choice->Title, choice->FirstChapter,
+    request.Source = tasks::OpenDvdTitleStream(*choice);
+    shownName = base::Format("Title %d (chapters %d-%d) of %s", choice->Title.Number, choice->FirstChapter,
                              choice->LastChapter, dvd.Dvd.c_str());
   }
   const auto pictures = preview::GrabPictures(request);

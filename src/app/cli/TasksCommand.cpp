@@ -2,42 +2,39 @@
 #include <cstdio>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/CliOptions.h"
 #include "app/cli/CliQueue.h"
 #include "base/Format.h"
 
 namespace vc::cli {
 
 int cmdTasks(const TArgs& args) {
-  int category = -1;
-  if (args.size() == 2 && args[0] == "--category") {
-    int32_t id = 0;
-    if (!base::TryParseInt32(args[1], id) || id < 1) {
-      std::fprintf(stderr, "--category takes a category number, not '%s'\n", args[1].c_str());
-      return 2;
-    }
-    category = id;
-  } else if (!args.empty()) {
-    std::fprintf(stderr, "Usage: velocast-cli tasks [--category ID]\n");
-    return 2;
-  }
+  int32_t category = -1;
+  TCommandLine line;
+  line.Usage = "Usage: velocast-cli tasks [--category ID]\n";
+  line.Options = {{{"--category"}, "ID", "the history of this category instead of the queue",
+                   FillNumber(category, 1, INT32_MAX, "a category number")}};
+  if (const auto status = ReadCommandLine(args, line)) return *status;
   TCliQueue queue;
   return queue.PrintTasks(category);
 }
 
 int cmdCategories(const TArgs& args) {
-  if (!args.empty()) {
-    std::fprintf(stderr, "Usage: velocast-cli categories\n");
-    return 2;
-  }
+  TCommandLine line;
+  line.Usage = "Usage: velocast-cli categories\n";
+  if (const auto status = ReadCommandLine(args, line)) return *status;
   TCliQueue queue;
   queue.PrintCategories();
   return 0;
 }
 
 int cmdStart(const TArgs& args) {
+  const char* usage = "Usage: velocast-cli start ID   (the ID column of 'velocast-cli tasks')\n";
+  std::string word;
+  if (const auto status = ReadOneWord(args, usage, word)) return *status;
   int64_t id = 0;
-  if (args.size() != 1 || !base::TryParseInt64(args[0], id) || id < 1) {
-    std::fprintf(stderr, "Usage: velocast-cli start ID   (the ID column of 'velocast-cli tasks')\n");
+  if (!base::TryParseInt64(word, id) || id < 1) {
+    std::fputs(usage, stderr);
     return 2;
   }
   TCliQueue queue;

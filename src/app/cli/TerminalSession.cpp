@@ -42,7 +42,6 @@ void TProgressDisplay::End() {
 }
 
 TTerminalSession::TTerminalSession() {
-  base::SetDispatcher(&FDispatcher);
   interrupted.store(false);
   struct sigaction action {};
   action.sa_handler = onInterrupt;
@@ -54,7 +53,6 @@ TTerminalSession::TTerminalSession() {
 TTerminalSession::~TTerminalSession() {
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
-  base::SetDispatcher(nullptr);
 }
 
 void TTerminalSession::RunUntil(const std::function<bool()>& done, const std::function<void()>& stop) {

@@ -40,6 +40,7 @@ class TTerminalSession final {
 
  private:
   base::TQueueDispatcher FDispatcher;
+  base::TScopedService<base::IDispatcher> FDispatcherInstalled{base::DispatcherService(), FDispatcher};
   TProgressDisplay FDisplay;
 };
 

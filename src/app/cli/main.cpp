@@ -10,10 +10,11 @@
 
 namespace {
 
-void printUsage() {
-  std::printf(
+void printUsage(std::FILE* out) {
+  std::fprintf(out,
       "Usage: velocast-cli COMMAND [ARGS]\n"
       "Commands:\n"
+      "  --help, -h       print this text; COMMAND --help prints the options of a command\n"
       "  --version        print the program version\n"
       "  config           print the configuration file, the application-data folder and every setting\n"
       "  profiles [--all] list the profiles by category (--all: every profile with class, extension, category)\n"
@@ -50,13 +51,18 @@ int main(int argc, char** argv) {
       {"start", cli::cmdStart},
   };
   if (argc < 2) {
-    printUsage();
+    printUsage(stdout);
     return 2;
   }
-  const auto command = commands.find(argv[1]);
+  const std::string name = argv[1];
+  if (name == "--help" || name == "-h") {
+    printUsage(stdout);
+    return 0;
+  }
+  const auto command = commands.find(name);
   if (command == commands.end()) {
     std::fprintf(stderr, "velocast-cli: unknown command '%s'\n", argv[1]);
-    printUsage();
+    printUsage(stdout);
     return 2;
   }
   try {

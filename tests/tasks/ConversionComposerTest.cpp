@@ -1,0 +1,98 @@
+// The conversion composer: one request in, the settings the wizard's finish and velocast-cli
+// convert both run.
+#include <gtest/gtest.h>
+
+#include "support/DvdFixture.h"
+#include "media/DvdSources.h"
+#include "media/StreamProtocol.h"
+#include "media/StreamTable.h"
+#include "profiles/AVProfileList.h"
+#include "profiles/ProfileCatalogue.h"
+#include "tasks/AVConfiguration.h"
+#include "tasks/ConversionComposer.h"
+
+using namespace vc;
+
+namespace {
+
+const profiles::TAVProfile& catalogueProfile(const profiles::TAVProfileList& list, const std::string& description) {
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.Items(i).Description == description) return list.Items(i);
+  throw std::runtime_error("no profile " + description);
+}
+
+}  // namespace
+
+TEST(ConversionComposerTest, AFileRequestBecomesTheProfilesOptionsWithTheUsersChoices) {
+  profiles::TAVProfileList list;
+  profiles::BuildCatalogue(list);
+  const profiles::TAVProfile& profile = catalogueProfile(list, "Matroska Video");
+  tasks::TAVConfiguration configuration;
+  configuration.PerformanceOptions.ThreadCount = 3;
+
+  tasks::TConversionRequest request;
+  request.SourceFile = "/media/clip.avi";
+  request.Profile = &profile;
+  request.TargetFile = "/out/clip.mkv";
+  request.CategoryId = 4;
+  request.VideoFilters = "vflip";
+  auto plain = tasks::ComposeConversion(request, configuration);
+  EXPECT_EQ(plain->SourceFile, "/media/clip.avi");
+  EXPECT_EQ(plain->SourceType, tasks::TAVSourceType::stFile);
+  EXPECT_EQ(plain->TargetFile, "/out/clip.mkv");
+  EXPECT_EQ(plain->Profile, "Matroska Video");
+  EXPECT_EQ(plain->CategoryId, 4);
+  EXPECT_EQ(plain->DvdTitle, 0);
+  engine::TAVConvertOptions expected;
+  profile.Apply(expected);
+  const engine::TAVConvertOptions& options = plain->ConvertOptions;
+  EXPECT_EQ(options.OutputFormat, expected.OutputFormat);
+  EXPECT_EQ(options.VideoOptions.EncoderVideoCodecName, expected.VideoOptions.EncoderVideoCodecName);
+  EXPECT_EQ(options.FilterOptions.VideoFilters, "vflip");  // set before the profile, kept by it
+  EXPECT_EQ(options.ThreadCount, 3);                        // from the configuration it was given
+  EXPECT_EQ(options.InputFormat, "");
+  EXPECT_EQ(options.StartTime, 0);
+  EXPECT_EQ(options.RecordingTime, INT64_MAX);
+
+  // The terminal's overrides and a marked range, in microseconds.
+  request.ThreadCount = 2;
+  request.InputFormat = "avi";
+  request.StartSeconds = 1.5;
+  request.EndSeconds = 4;
+  auto chosen = tasks::ComposeConversion(request, configuration);
+  EXPECT_EQ(chosen->ConvertOptions.ThreadCount, 2);
+  EXPECT_EQ(chosen->ConvertOptions.InputFormat, "avi");
+  EXPECT_EQ(chosen->ConvertOptions.StartTime, 1500000);
+  EXPECT_EQ(chosen->ConvertOptions.RecordingTime, 2500000);
+}
+
+TEST(ConversionComposerTest, ADvdTitleFillsTheDvdFieldsAndOpensItsTitleStreamOnce) {
+  const test::TDvdFixture& dvd = test::DvdFixture();
+  const auto source = media::DvdSourceFromPath(dvd.Folder);
+  ASSERT_TRUE(source);
+  const auto titles = media::ListDvdTitles(source->Path);
+  ASSERT_FALSE(titles.empty());
+  profiles::TAVProfileList list;
+  profiles::BuildCatalogue(list);
+
+  tasks::TConversionRequest request;
+  request.SourceFile = "/ignored.avi";
+  request.Dvd = tasks::TDvdTitleChoice{.Source = *source, .Title = titles[0], .Angle = 1, .FirstChapter = 2,
+                                       .LastChapter = 3};
+  request.Profile = &catalogueProfile(list, "Matroska Video");
+  request.TargetFile = tasks::ReplaceExtension(tasks::DvdTargetName(*request.Dvd), ".mkv");
+  auto settings = tasks::ComposeConversion(request, tasks::TAVConfiguration());
+  EXPECT_EQ(settings->SourceType, tasks::TAVSourceType::stDvd);
+  EXPECT_EQ(settings->DvdDriver, source->Path);
+  EXPECT_EQ(settings->DvdVolume, source->Label);
+  EXPECT_EQ(settings->DvdTitle, titles[0].Number);
+  EXPECT_EQ(settings->DvdChapter, 2);
+  EXPECT_EQ(settings->DvdThrough, 3);
+  EXPECT_EQ(settings->DvdAngle, 1);
+  EXPECT_EQ(settings->TargetFile, source->Label + "_" + std::to_string(titles[0].Number) + ".mkv");
+  const int32_t stream = media::ParseStreamUrl(settings->SourceFile);
+  ASSERT_GT(stream, 0) << settings->SourceFile;
+  EXPECT_TRUE(media::StreamTable().IsLive(stream));
+  media::DiscardUnopenedStream(settings->SourceFile);
+  EXPECT_FALSE(media::StreamTable().IsLive(stream));
+}
