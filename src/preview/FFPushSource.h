@@ -84,8 +84,6 @@ class TFFPushSource final : public TBCSourceSeeking, public IAVConfig {
   bool DecoderRunning() const { return FDecoderThread.joinable() && !FDecoderEnded; }
   // Names of the filter instances in the current video filter graph ("src", "out", ...).
   std::vector<std::string> VideoFilterNames();
-  // Input duration of one pass, 100-ns units (0 when the input does not say).
-  int64_t InputDuration() const { return FInputDuration; }
 
  protected:
   TResult ChangeStart() override;
