@@ -7,6 +7,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavcodec/bsf.h>
 #include <libavfilter/avfilter.h>
+#include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/dict.h>
@@ -54,6 +55,18 @@ struct TBsfDeleter {
 struct TAudioFifoDeleter {
   void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
 };
+// Memory the library allocated with av_malloc and left to us (av_buffersrc_parameters_alloc…).
+struct TAVFreeDeleter {
+  void operator()(void* p) const { av_free(p); }
+};
+// Sample planes made by av_samples_alloc_array_and_samples: the array of plane pointers and the
+// one buffer they all point into.
+struct TSamplePlanesDeleter {
+  void operator()(uint8_t** planes) const {
+    av_freep(&planes[0]);
+    av_freep(&planes);
+  }
+};
 // A custom I/O context and its buffer (which the library may have replaced since allocation).
 struct TIOContextDeleter {
   void operator()(AVIOContext* c) const {
@@ -74,6 +87,8 @@ using TSwsPtr = std::unique_ptr<SwsContext, TSwsDeleter>;
 using TBsfPtr = std::unique_ptr<AVBSFContext, TBsfDeleter>;
 using TAudioFifoPtr = std::unique_ptr<AVAudioFifo, TAudioFifoDeleter>;
 using TIOContextPtr = std::unique_ptr<AVIOContext, TIOContextDeleter>;
+using TSamplePlanesPtr = std::unique_ptr<uint8_t*, TSamplePlanesDeleter>;
+using TBufferSrcParametersPtr = std::unique_ptr<AVBufferSrcParameters, TAVFreeDeleter>;
 
 inline TFramePtr MakeFrame() { return TFramePtr(av_frame_alloc()); }
 inline TPacketPtr MakePacket() { return TPacketPtr(av_packet_alloc()); }

@@ -31,7 +31,7 @@ class TPreviewFilterGraph final {
   // filter", "Can not init filter", "Parse Graph Failed", "line filter failed", "config graph
   // failed", or the filter-text translation's "Error opening filters!"; a "synth" item without
   // its script fails as "Parse Graph Failed", and one without the script library as "Can not
-  // load <file>". scalerFlags go into the graph as "flags=%d".
+  // load <file>". scalerFlags are the flags of every scaler of the graph.
   void Build(const TVideoInput& input, const std::string& filterText, int scalerFlags);
   void Reset();
   bool Built() const { return FGraph != nullptr; }
