@@ -51,11 +51,11 @@ class TConversion final {
   void newVideoStream(TOutputFile& file, int fileIndex);
   void newAudioStream(TOutputFile& file, int fileIndex);
   void newSubtitleStream(TOutputFile& file, int fileIndex);
-  // A stream of file with its bitstream filters, copied or with its encoder chosen (by name, or
-  // the container's default for fileName) and the encoder's context made.
+  // A stream of file with its bitstream filters and frame limit, copied or with its encoder
+  // chosen (by name, or the container's default for fileName) and the encoder's context made.
   TOutputStream& newStream(TOutputFile& file, int fileIndex, AVMediaType type, const base::TStrings& filters,
                            bool streamCopy, const std::string& encoderName, const std::string& fileName,
-                           int32_t codecTag);
+                           int32_t codecTag, int64_t maxFrames = INT32_MAX);
   // The encoder of output (named, or the container's default for fileName); a substitute says so in the log.
   void chooseEncoder(TOutputStream& output, const std::string& name, const std::string& fileName);
   void showErrorBox(const std::string& text);

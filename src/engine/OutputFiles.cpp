@@ -189,7 +189,7 @@ void TConversion::chooseEncoder(TOutputStream& output, const std::string& name, 
 
 TOutputStream& TConversion::newStream(TOutputFile& file, int fileIndex, AVMediaType type,
                                       const base::TStrings& filters, bool streamCopy, const std::string& encoderName,
-                                      const std::string& fileName, int32_t codecTag) {
+                                      const std::string& fileName, int32_t codecTag, int64_t maxFrames) {
   AVStream* stream = avformat_new_stream(file.Context.get(), nullptr);
   if (!stream) throw EVelocastError("Could not alloc stream");
   auto output = std::make_unique<TOutputStream>();
@@ -200,10 +200,13 @@ TOutputStream& TConversion::newStream(TOutputFile& file, int fileIndex, AVMediaT
   output->Type = type;
   output->Filters.SetNames(filters, [this](const std::string& text) { showErrorBox(text); });
   output->StreamCopy = streamCopy;
+  output->MaxFrames = maxFrames;
   if (!streamCopy) chooseEncoder(*output, encoderName, fileName);
   output->Encoder.reset(avcodec_alloc_context3(output->Codec));
   if (!output->Encoder) throw EVelocastError("no memory");
   output->Encoder->codec_type = type;
+  // Subtitle encoders have no threads; the count is read only by codecs that do.
+  output->Encoder->thread_count = FOptions.ThreadCount;
   if (codecTag != 0) output->Encoder->codec_tag = static_cast<unsigned>(codecTag);
   FOutputStreams.push_back(std::move(output));
   return *FOutputStreams.back();
@@ -213,10 +216,8 @@ void TConversion::newVideoStream(TOutputFile& file, int fileIndex) {
   const TVideoOptions& video = FOptions.VideoOptions;
   TOutputStream& output =
       newStream(file, fileIndex, AVMEDIA_TYPE_VIDEO, FOptions.MuxerOptions.VideoBitstreamFilters, video.VideoStreamCopy,
-                video.EncoderVideoCodecName, FOutputNames[fileIndex], video.VideoCodecTag);
-  output.MaxFrames = video.MaxFrames;
+                video.EncoderVideoCodecName, FOutputNames[fileIndex], video.VideoCodecTag, video.MaxFrames);
   AVCodecContext* encoder = output.Encoder.get();
-  encoder->thread_count = FOptions.ThreadCount;
   if ((video.VideoGlobalHeader & 1) || (video.VideoGlobalHeader == 0 && (FOutputFormat->flags & AVFMT_GLOBALHEADER)))
     encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (video.VideoGlobalHeader & 2) encoder->flags2 |= AV_CODEC_FLAG2_LOCAL_HEADER;
@@ -279,10 +280,8 @@ void TConversion::newAudioStream(TOutputFile& file, int fileIndex) {
   const TAudioOptions& audio = FOptions.AudioOptions;
   TOutputStream& output =
       newStream(file, fileIndex, AVMEDIA_TYPE_AUDIO, FOptions.MuxerOptions.AudioBitstreamFilters, audio.AudioStreamCopy,
-                audio.EncoderAudioCodecName, FOutputNames[fileIndex], audio.AudioCodecTag);
-  output.MaxFrames = audio.MaxFrames;
+                audio.EncoderAudioCodecName, FOutputNames[fileIndex], audio.AudioCodecTag, audio.MaxFrames);
   AVCodecContext* encoder = output.Encoder.get();
-  encoder->thread_count = FOptions.ThreadCount;
   if (FOutputFormat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (output.StreamCopy) {
     // Copy parameters come from the input stream when the streams are paired.

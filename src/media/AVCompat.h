@@ -16,53 +16,25 @@ extern "C" {
 
 namespace vc::media {
 
-// In the frame's time base.
-inline int64_t FrameDuration(const AVFrame& frame) {
 #if VC_FRAME_HAS_DURATION
-  return frame.duration;
+inline int64_t FrameDuration(const AVFrame& frame) { return frame.duration; }  // the frame's time base
+inline void SetFrameDuration(AVFrame& frame, int64_t duration) { frame.duration = duration; }
 #else
-  return frame.pkt_duration;
+inline int64_t FrameDuration(const AVFrame& frame) { return frame.pkt_duration; }  // the frame's time base
+inline void SetFrameDuration(AVFrame& frame, int64_t duration) { frame.pkt_duration = duration; }
 #endif
-}
 
-inline void SetFrameDuration(AVFrame& frame, int64_t duration) {
-#if VC_FRAME_HAS_DURATION
-  frame.duration = duration;
-#else
-  frame.pkt_duration = duration;
-#endif
-}
-
-inline bool FrameInterlaced(const AVFrame& frame) {
 #if VC_FRAME_HAS_FIELD_FLAGS
-  return frame.flags & AV_FRAME_FLAG_INTERLACED;
+inline void setFrameFlag(AVFrame& frame, int flag, bool on) { frame.flags = on ? frame.flags | flag : frame.flags & ~flag; }
+inline bool FrameInterlaced(const AVFrame& frame) { return frame.flags & AV_FRAME_FLAG_INTERLACED; }
+inline bool FrameTopFieldFirst(const AVFrame& frame) { return frame.flags & AV_FRAME_FLAG_TOP_FIELD_FIRST; }
+inline void SetFrameInterlaced(AVFrame& frame, bool on) { setFrameFlag(frame, AV_FRAME_FLAG_INTERLACED, on); }
+inline void SetFrameTopFieldFirst(AVFrame& frame, bool on) { setFrameFlag(frame, AV_FRAME_FLAG_TOP_FIELD_FIRST, on); }
 #else
-  return frame.interlaced_frame;
+inline bool FrameInterlaced(const AVFrame& frame) { return frame.interlaced_frame; }
+inline bool FrameTopFieldFirst(const AVFrame& frame) { return frame.top_field_first; }
+inline void SetFrameInterlaced(AVFrame& frame, bool on) { frame.interlaced_frame = on; }
+inline void SetFrameTopFieldFirst(AVFrame& frame, bool on) { frame.top_field_first = on; }
 #endif
-}
-
-inline void SetFrameInterlaced(AVFrame& frame, bool interlaced) {
-#if VC_FRAME_HAS_FIELD_FLAGS
-  frame.flags = interlaced ? frame.flags | AV_FRAME_FLAG_INTERLACED : frame.flags & ~AV_FRAME_FLAG_INTERLACED;
-#else
-  frame.interlaced_frame = interlaced;
-#endif
-}
-
-inline bool FrameTopFieldFirst(const AVFrame& frame) {
-#if VC_FRAME_HAS_FIELD_FLAGS
-  return frame.flags & AV_FRAME_FLAG_TOP_FIELD_FIRST;
-#else
-  return frame.top_field_first;
-#endif
-}
-
-inline void SetFrameTopFieldFirst(AVFrame& frame, bool topFirst) {
-#if VC_FRAME_HAS_FIELD_FLAGS
-  frame.flags = topFirst ? frame.flags | AV_FRAME_FLAG_TOP_FIELD_FIRST : frame.flags & ~AV_FRAME_FLAG_TOP_FIELD_FIRST;
-#else
-  frame.top_field_first = topFirst;
-#endif
-}
 
 }  // namespace vc::media

@@ -38,8 +38,8 @@ void TPreviewFilterGraph::Build(const TVideoInput& input, const std::string& fil
   const AVPixelFormat sinkFormats[] = {AV_PIX_FMT_BGRA, AV_PIX_FMT_NONE};
 
   media::TFilterGraphSpec spec;
-  spec.Source = {input.Width, input.Height, input.Format, input.TimeBase,
-                 input.SampleAspect.num > 0 ? input.SampleAspect : AVRational{1, 1}, input.FrameRate};
+  spec.Source = input;
+  if (spec.Source.SampleAspect.num <= 0) spec.Source.SampleAspect = {1, 1};
   // Pictures marked interlaced go through the deinterlacer; the others pass it unchanged.
   if (input.Deinterlace) spec.Head.push_back({"yadif", "mode=send_frame:parity=auto:deint=interlaced", "deinterlace", {}});
   spec.ScalerFlags = scalerFlags;

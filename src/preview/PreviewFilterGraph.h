@@ -7,18 +7,16 @@
 #include <vector>
 
 #include "media/AVHandles.h"
+#include "media/FilterGraphBuilder.h"
 #include "media/SynthChain.h"
 
 namespace vc::preview {
 
-struct TVideoInput {
-  int Width = 0;   // pixels
-  int Height = 0;  // pixels
-  AVPixelFormat Format = AV_PIX_FMT_NONE;
-  AVRational TimeBase{1, 25};    // of the pictures' stamps (the stream's)
-  AVRational SampleAspect{0, 1};
-  AVRational FrameRate{0, 1};
-  bool Deinterlace = false;      // pictures marked interlaced are deinterlaced first
+// The decoded pictures (their stamps in the stream's time base), and whether pictures marked
+// interlaced are deinterlaced first.
+struct TVideoInput : media::TPictureSource {
+  TVideoInput() { TimeBase = {1, 25}; }
+  bool Deinterlace = false;
 };
 
 class TPreviewFilterGraph final {
