@@ -60,6 +60,8 @@ void TVideoPath::Build(const TVideoInput& input, const TVideoGraphSettings& sett
   FResample = input.Width != settings.Width || input.Height != settings.Height || input.Format != settings.Format;
   FSynth.Reset();
   FGraph.reset();
+  FSource = nullptr;
+  FSink = nullptr;
   const media::TFilterPlan plan = media::CutSynthStages(settings.Filters);
   const AVPixelFormat formats[] = {settings.Format, AV_PIX_FMT_NONE};
 
@@ -92,11 +94,13 @@ AVRational TVideoPath::OutputSampleAspect() const { return av_buffersink_get_sam
 double TVideoPath::OutputTime() const { return static_cast<double>(FSyncOpts) * av_q2d(FEncoder->time_base); }
 
 int TVideoPath::push(AVFrame* frame) {
+  if (!FSource) return AVERROR(EINVAL);  // a rebuild failed; the run is ending
   return av_buffersrc_add_frame_flags(FSource, frame, frame ? AV_BUFFERSRC_FLAG_KEEP_REF : 0);
 }
 
 // The next filtered picture with its pts in µs: 0, AVERROR(EAGAIN) or AVERROR_EOF.
 int TVideoPath::pull(AVFrame* frame) {
+  if (!FSink) return AVERROR_EOF;
   if (!FSynth.Empty()) {
     const int pumped = FSynth.Pump();
     if (pumped < 0) return pumped;
@@ -107,13 +111,15 @@ int TVideoPath::pull(AVFrame* frame) {
   return 0;
 }
 
-// The graph was built for other pictures: it gives out what it holds, and is built anew.
+// Without a scaler the encoder cannot take pictures of another size.
+void TVideoPath::refuseSizeChange(const AVFrame* frame) const {
+  if (FResample || (frame->width == FInput.Width && frame->height == FInput.Height)) return;
+  const char* format = av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format));
+  throw EVelocastError(base::Format("Input Stream #%d.%d frame size changed to %dx%d, %s", FRate.SourceFile,
+                                    FRate.SourceStream, frame->width, frame->height, format ? format : "none"));
+}
+
 void TVideoPath::rebuildFor(const AVFrame* frame) {
-  if (!FResample && (frame->width != FInput.Width || frame->height != FInput.Height)) {
-    const char* format = av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format));
-    throw EVelocastError(base::Format("Input Stream #%d.%d frame size changed to %dx%d, %s", FRate.SourceFile,
-                                      FRate.SourceStream, frame->width, frame->height, format ? format : "none"));
-  }
   TVideoInput changed = FInput;
   changed.Width = frame->width;
   changed.Height = frame->height;
@@ -126,17 +132,17 @@ void TVideoPath::rebuildFor(const AVFrame* frame) {
 }
 
 int64_t TVideoPath::Out(AVFrame* frame, const TVideoStep& step) {
-  int64_t encoded = 0;
+  int64_t drained = 0;  // frames the old graph gave out before a rebuild
   if (frame->width != FInput.Width || frame->height != FInput.Height || frame->format != FInput.Format) {
-    TVideoStep draining = step;
-    if (push(nullptr) >= 0) encoded = pullAndEncode(draining);
-    // The frames the old graph gave out count against the limit of the new one's.
+    refuseSizeChange(frame);
+    // The graph was built for other pictures: it gives out what it holds, and is built anew.
+    if (push(nullptr) >= 0) drained = pullAndEncode(step);
     rebuildFor(frame);
   }
   if (push(frame) < 0) throw EVelocastError("Error while filtering video");
   TVideoStep rest = step;
-  rest.FramesLeft = step.FramesLeft - encoded;
-  return encoded + pullAndEncode(rest);
+  rest.FramesLeft -= drained;
+  return drained + pullAndEncode(rest);
 }
 
 int64_t TVideoPath::Flush(const TVideoStep& step) {

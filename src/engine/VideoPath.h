@@ -88,6 +88,7 @@ class TVideoPath final {
   double OutputTime() const;
 
  private:
+  void refuseSizeChange(const AVFrame* frame) const;
   void rebuildFor(const AVFrame* frame);
   int64_t pullAndEncode(const TVideoStep& step);
   int64_t encodeCopies(AVFrame* frame, const TVideoStep& step, int64_t framesLeft);
