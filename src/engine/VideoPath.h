@@ -71,7 +71,6 @@ class TVideoPath final {
   // Builds the graph; throws "Error opening filters!". A deinterlacer that cannot be made calls
   // deinterlaceFailed and the graph goes on without it.
   void Build(const TVideoInput& input, const TVideoGraphSettings& settings, const std::function<void()>& deinterlaceFailed);
-  const TVideoInput& Input() const { return FInput; }
   // True when the scaler fits whatever size comes in (sizes or formats differ from the encoder's).
   bool Resample() const { return FResample; }
   int OutputWidth() const;
