@@ -65,19 +65,19 @@ void TVideoPath::Build(const TVideoInput& input, const TVideoGraphSettings& sett
   const media::TFilterPlan plan = media::CutSynthStages(settings.Filters);
   const AVPixelFormat formats[] = {settings.Format, AV_PIX_FMT_NONE};
 
-  media::TFilterGraphSpec spec;
-  spec.Source = {input.Width, input.Height, input.Format, microseconds,
+  media::TFilterGraphLayout layout;
+  layout.Source = {input.Width, input.Height, input.Format, microseconds,
                  input.SampleAspect.num ? input.SampleAspect : AVRational{0, 1}, AVRational{0, 1}};
-  if (settings.Deinterlace) spec.Head.push_back({"yadif", "", "deinterlace", deinterlaceFailed});
+  if (settings.Deinterlace) layout.Head.push_back({"yadif", "", "deinterlace", deinterlaceFailed});
   if (input.Width != settings.Width || input.Height != settings.Height) {
-    spec.ScaleWidth = settings.Width;
-    spec.ScaleHeight = settings.Height;
+    layout.ScaleWidth = settings.Width;
+    layout.ScaleHeight = settings.Height;
   }
-  spec.ScalerFlags = settings.ScalerFlags;
-  spec.Filters = plan.Graphs.front();
-  spec.SinkFormats = plan.Scripts.empty() ? formats : media::kStageFormats;
-  spec.Threads = settings.Threads;
-  media::TFilterGraph built = media::BuildFilterGraph(spec);
+  layout.ScalerFlags = settings.ScalerFlags;
+  layout.Filters = plan.Graphs.front();
+  layout.SinkFormats = plan.Scripts.empty() ? formats : media::kStageFormats;
+  layout.Threads = settings.Threads;
+  media::TFilterGraph built = media::BuildFilterGraph(layout);
   FGraph = std::move(built.Graph);
   FSource = built.Source;
   FSink = built.Sink;

@@ -16,7 +16,7 @@ using base::EVelocastError;
 
 bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
-// One filter of the graph; the steps throw the spec's texts.
+// One filter of the graph; the steps throw the layout's texts.
 class TGraphAssembly final {
  public:
   TGraphAssembly(AVFilterGraph* graph, const TFilterGraphErrors& errors) : FGraph(graph), FErrors(errors) {}
@@ -46,34 +46,34 @@ class TGraphAssembly final {
   const TFilterGraphErrors& FErrors;
 };
 
-AVFilterContext* addSource(const TGraphAssembly& assembly, const TFilterGraphSpec& spec) {
-  AVFilterContext* source = assembly.Allocate("buffer", spec.SourceName);
+AVFilterContext* addSource(const TGraphAssembly& assembly, const TFilterGraphLayout& layout) {
+  AVFilterContext* source = assembly.Allocate("buffer", layout.SourceName);
   TBufferSrcParametersPtr parameters(av_buffersrc_parameters_alloc());
-  if (!parameters) throw EVelocastError(spec.Errors.Init);
-  const TPictureSource& in = spec.Source;
+  if (!parameters) throw EVelocastError(layout.Errors.Init);
+  const TPictureSource& in = layout.Source;
   parameters->format = in.Format;
   parameters->width = in.Width;
   parameters->height = in.Height;
   parameters->time_base = in.TimeBase;
   parameters->sample_aspect_ratio = in.SampleAspect;
   parameters->frame_rate = in.FrameRate;
-  if (av_buffersrc_parameters_set(source, parameters.get()) < 0) throw EVelocastError(spec.Errors.Init);
+  if (av_buffersrc_parameters_set(source, parameters.get()) < 0) throw EVelocastError(layout.Errors.Init);
   assembly.Init(source, {});
   return source;
 }
 
-AVFilterContext* addSink(const TGraphAssembly& assembly, const TFilterGraphSpec& spec) {
-  AVFilterContext* sink = assembly.Allocate("buffersink", spec.SinkName);
-  if (spec.SinkFormats &&
-      av_opt_set_int_list(sink, "pix_fmts", spec.SinkFormats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN) < 0)
-    throw EVelocastError(spec.Errors.Init);
+AVFilterContext* addSink(const TGraphAssembly& assembly, const TFilterGraphLayout& layout) {
+  AVFilterContext* sink = assembly.Allocate("buffersink", layout.SinkName);
+  if (layout.SinkFormats &&
+      av_opt_set_int_list(sink, "pix_fmts", layout.SinkFormats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN) < 0)
+    throw EVelocastError(layout.Errors.Init);
   assembly.Init(sink, {});
   return sink;
 }
 
 // The head filters in list order; returns the new end of the chain.
-AVFilterContext* addHead(const TGraphAssembly& assembly, const TFilterGraphSpec& spec, AVFilterContext* last) {
-  for (const THeadFilter& head : spec.Head) {
+AVFilterContext* addHead(const TGraphAssembly& assembly, const TFilterGraphLayout& layout, AVFilterContext* last) {
+  for (const THeadFilter& head : layout.Head) {
     AVFilterContext* filter = nullptr;
     try {
       filter = assembly.Add(head.Name.c_str(), head.Label.empty() ? head.Name : head.Label, head.Args);
@@ -110,30 +110,30 @@ int LinkFilterText(AVFilterGraph* graph, const std::string& text, AVFilterContex
   return rc;
 }
 
-TFilterGraph BuildFilterGraph(const TFilterGraphSpec& spec) {
+TFilterGraph BuildFilterGraph(const TFilterGraphLayout& layout) {
   TFilterGraph built;
   built.Graph.reset(avfilter_graph_alloc());
-  if (!built.Graph) throw EVelocastError(spec.Errors.Create);
+  if (!built.Graph) throw EVelocastError(layout.Errors.Create);
   AVFilterGraph* graph = built.Graph.get();
-  if (spec.Threads > 0) graph->nb_threads = spec.Threads;
+  if (layout.Threads > 0) graph->nb_threads = layout.Threads;
   // Set before any filter exists: the parser hands these options to every "scale" of the text,
   // and configuration to every converter it inserts.
-  if (spec.ScalerFlags) av_opt_set(graph, "scale_sws_opts", ScalerOptions(*spec.ScalerFlags).c_str(), 0);
+  if (layout.ScalerFlags) av_opt_set(graph, "scale_sws_opts", ScalerOptions(*layout.ScalerFlags).c_str(), 0);
 
-  const TGraphAssembly assembly(graph, spec.Errors);
-  built.Source = addSource(assembly, spec);
-  built.Sink = addSink(assembly, spec);
-  AVFilterContext* last = addHead(assembly, spec, built.Source);
-  if (spec.ScaleWidth && spec.ScaleHeight) {
-    std::string args = base::Format("%d:%d", *spec.ScaleWidth, *spec.ScaleHeight);
-    if (spec.ScalerFlags) args += ":" + ScalerOptions(*spec.ScalerFlags);
+  const TGraphAssembly assembly(graph, layout.Errors);
+  built.Source = addSource(assembly, layout);
+  built.Sink = addSink(assembly, layout);
+  AVFilterContext* last = addHead(assembly, layout, built.Source);
+  if (layout.ScaleWidth && layout.ScaleHeight) {
+    std::string args = base::Format("%d:%d", *layout.ScaleWidth, *layout.ScaleHeight);
+    if (layout.ScalerFlags) args += ":" + ScalerOptions(*layout.ScalerFlags);
     last = assembly.Link(last, assembly.Add("scale", "scale", args));
   }
-  if (blank(spec.Filters))
+  if (blank(layout.Filters))
     assembly.Link(last, built.Sink);
-  else if (LinkFilterText(graph, spec.Filters, last, built.Sink) < 0)
-    throw EVelocastError(spec.Errors.Parse);
-  if (avfilter_graph_config(graph, nullptr) < 0) throw EVelocastError(spec.Errors.Config);
+  else if (LinkFilterText(graph, layout.Filters, last, built.Sink) < 0)
+    throw EVelocastError(layout.Errors.Parse);
+  if (avfilter_graph_config(graph, nullptr) < 0) throw EVelocastError(layout.Errors.Config);
   return built;
 }
 

@@ -2,7 +2,7 @@
 // The one place a libavfilter video graph is built: a buffer source, the head filters the
 // input's facts call for, an optional scaler, the user's filter text, and a buffer sink limited
 // to the pixel formats the consumer takes. The engine's video path, the preview and the
-// sub-graphs behind "synth" stages differ only in the values of TFilterGraphSpec.
+// sub-graphs behind "synth" stages differ only in the values of TFilterGraphLayout.
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,7 +45,7 @@ struct TFilterGraphErrors {
   static TFilterGraphErrors All(const std::string& text) { return {text, text, text, text, text}; }
 };
 
-struct TFilterGraphSpec {
+struct TFilterGraphLayout {
   TPictureSource Source;
   std::vector<THeadFilter> Head;
   std::optional<int> ScaleWidth;     // set with ScaleHeight: a scaler to this size (pixels) follows the head
@@ -66,8 +66,8 @@ struct TFilterGraph {
   AVFilterContext* Sink = nullptr;
 };
 
-// Builds and configures the graph. Throws base::EVelocastError with the spec's texts.
-TFilterGraph BuildFilterGraph(const TFilterGraphSpec& spec);
+// Builds and configures the graph. Throws base::EVelocastError with the layout's texts.
+TFilterGraph BuildFilterGraph(const TFilterGraphLayout& layout);
 
 // The scale_sws_opts text for libswscale flags.
 std::string ScalerOptions(int flags);

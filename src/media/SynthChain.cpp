@@ -43,21 +43,21 @@ int TSynthChain::Build(const TFilterPlan& plan, AVFilterContext* firstSink, cons
 // The pictures a stage gives keep the size, format and clock of those it took.
 void TSynthChain::buildSubGraph(TSubGraph& sub, AVFilterContext* previousSink, const std::string& text,
                                 const AVPixelFormat* formats, const TSubGraphOptions& options) {
-  TFilterGraphSpec spec;
-  spec.Source.Format = static_cast<AVPixelFormat>(av_buffersink_get_format(previousSink));
-  spec.Source.Width = av_buffersink_get_w(previousSink);
-  spec.Source.Height = av_buffersink_get_h(previousSink);
-  spec.Source.TimeBase = av_buffersink_get_time_base(previousSink);
-  spec.Source.SampleAspect = av_buffersink_get_sample_aspect_ratio(previousSink);
-  spec.Source.FrameRate = av_buffersink_get_frame_rate(previousSink);
-  spec.ScalerFlags = options.ScalerFlags;
-  spec.Filters = text;
-  spec.SinkFormats = formats;
-  spec.Threads = options.Threads;
-  spec.SourceName = "synth_src";
-  spec.SinkName = "synth_out";
-  spec.Errors = TFilterGraphErrors::All(options.Failure);
-  TFilterGraph built = BuildFilterGraph(spec);
+  TFilterGraphLayout layout;
+  layout.Source.Format = static_cast<AVPixelFormat>(av_buffersink_get_format(previousSink));
+  layout.Source.Width = av_buffersink_get_w(previousSink);
+  layout.Source.Height = av_buffersink_get_h(previousSink);
+  layout.Source.TimeBase = av_buffersink_get_time_base(previousSink);
+  layout.Source.SampleAspect = av_buffersink_get_sample_aspect_ratio(previousSink);
+  layout.Source.FrameRate = av_buffersink_get_frame_rate(previousSink);
+  layout.ScalerFlags = options.ScalerFlags;
+  layout.Filters = text;
+  layout.SinkFormats = formats;
+  layout.Threads = options.Threads;
+  layout.SourceName = "synth_src";
+  layout.SinkName = "synth_out";
+  layout.Errors = TFilterGraphErrors::All(options.Failure);
+  TFilterGraph built = BuildFilterGraph(layout);
   sub.Graph = std::move(built.Graph);
   sub.Source = built.Source;
   sub.Sink = built.Sink;

@@ -37,16 +37,16 @@ void TPreviewFilterGraph::Build(const TVideoInput& input, const std::string& fil
   const media::TFilterPlan plan = media::CutSynthStages(text);
   const AVPixelFormat sinkFormats[] = {AV_PIX_FMT_BGRA, AV_PIX_FMT_NONE};
 
-  media::TFilterGraphSpec spec;
-  spec.Source = input;
-  if (spec.Source.SampleAspect.num <= 0) spec.Source.SampleAspect = {1, 1};
+  media::TFilterGraphLayout layout;
+  layout.Source = input;
+  if (layout.Source.SampleAspect.num <= 0) layout.Source.SampleAspect = {1, 1};
   // Pictures marked interlaced go through the deinterlacer; the others pass it unchanged.
-  if (input.Deinterlace) spec.Head.push_back({"yadif", "mode=send_frame:parity=auto:deint=interlaced", "deinterlace", {}});
-  spec.ScalerFlags = scalerFlags;
-  spec.Filters = plan.Graphs.front();
-  spec.SinkFormats = plan.Scripts.empty() ? sinkFormats : media::kStageFormats;
-  spec.Errors = kErrors;
-  media::TFilterGraph built = media::BuildFilterGraph(spec);
+  if (input.Deinterlace) layout.Head.push_back({"yadif", "mode=send_frame:parity=auto:deint=interlaced", "deinterlace", {}});
+  layout.ScalerFlags = scalerFlags;
+  layout.Filters = plan.Graphs.front();
+  layout.SinkFormats = plan.Scripts.empty() ? sinkFormats : media::kStageFormats;
+  layout.Errors = kErrors;
+  media::TFilterGraph built = media::BuildFilterGraph(layout);
   if (FSynth.Build(plan, built.Sink, sinkFormats, {scalerFlags, 0, kSynthFailure}) < 0)
     throw EVelocastError(kSynthFailure);
   FGraph = std::move(built.Graph);

@@ -18,19 +18,19 @@ namespace {
 
 const TFilterGraphErrors kTexts{"create", "init", "link", "parse", "config"};
 
-TFilterGraphSpec smallSpec() {
-  TFilterGraphSpec spec;
-  spec.Source.Width = 32;
-  spec.Source.Height = 16;
-  spec.Source.Format = AV_PIX_FMT_YUV420P;
-  spec.Source.TimeBase = {1, 25};
-  spec.Errors = kTexts;
-  return spec;
+TFilterGraphLayout smallLayout() {
+  TFilterGraphLayout layout;
+  layout.Source.Width = 32;
+  layout.Source.Height = 16;
+  layout.Source.Format = AV_PIX_FMT_YUV420P;
+  layout.Source.TimeBase = {1, 25};
+  layout.Errors = kTexts;
+  return layout;
 }
 
-std::string failure(const TFilterGraphSpec& spec) {
+std::string failure(const TFilterGraphLayout& layout) {
   try {
-    BuildFilterGraph(spec);
+    BuildFilterGraph(layout);
   } catch (const base::EVelocastError& e) {
     return e.what();
   }
@@ -46,35 +46,35 @@ std::vector<std::string> instanceNames(const TFilterGraph& built) {
 TEST(FilterGraphBuilderTest, EachFailingStepThrowsItsCallersText) {
   struct TCase {
     const char* What;
-    void (*Change)(TFilterGraphSpec&);
+    void (*Change)(TFilterGraphLayout&);
     const char* Text;
   } cases[] = {
-      {"unknown head filter", [](TFilterGraphSpec& s) { s.Head.push_back({"nosuchfilter", "", "head", {}}); }, "create"},
-      {"head filter refuses its options", [](TFilterGraphSpec& s) { s.Head.push_back({"yadif", "mode=nonsense", "", {}}); },
+      {"unknown head filter", [](TFilterGraphLayout& s) { s.Head.push_back({"nosuchfilter", "", "head", {}}); }, "create"},
+      {"head filter refuses its options", [](TFilterGraphLayout& s) { s.Head.push_back({"yadif", "mode=nonsense", "", {}}); },
        "init"},
-      {"source without a size", [](TFilterGraphSpec& s) { s.Source.Width = 0; }, "init"},
-      {"unreadable text", [](TFilterGraphSpec& s) { s.Filters = "nosuchfilter=1"; }, "parse"},
-      {"text that leaves a pad open", [](TFilterGraphSpec& s) { s.Filters = "split"; }, "config"},
+      {"source without a size", [](TFilterGraphLayout& s) { s.Source.Width = 0; }, "init"},
+      {"unreadable text", [](TFilterGraphLayout& s) { s.Filters = "nosuchfilter=1"; }, "parse"},
+      {"text that leaves a pad open", [](TFilterGraphLayout& s) { s.Filters = "split"; }, "config"},
   };
   for (const auto& c : cases) {
-    TFilterGraphSpec spec = smallSpec();
-    c.Change(spec);
-    EXPECT_EQ(failure(spec), c.Text) << c.What;
+    TFilterGraphLayout layout = smallLayout();
+    c.Change(layout);
+    EXPECT_EQ(failure(layout), c.Text) << c.What;
   }
 }
 
 TEST(FilterGraphBuilderTest, AHeadFilterThatCannotBeMadeIsReportedAndLeftOut) {
-  TFilterGraphSpec spec = smallSpec();
+  TFilterGraphLayout layout = smallLayout();
   int reported = 0;
-  spec.Head.push_back({"nosuchfilter", "", "missing", [&] { ++reported; }});
-  spec.Head.push_back({"yadif", "", "deinterlace", {}});
-  spec.Head.push_back({"hflip", "", "", {}});
-  spec.ScaleWidth = 16;
-  spec.ScaleHeight = 8;
-  spec.Filters = "vflip";
+  layout.Head.push_back({"nosuchfilter", "", "missing", [&] { ++reported; }});
+  layout.Head.push_back({"yadif", "", "deinterlace", {}});
+  layout.Head.push_back({"hflip", "", "", {}});
+  layout.ScaleWidth = 16;
+  layout.ScaleHeight = 8;
+  layout.Filters = "vflip";
   const AVPixelFormat rgb[] = {AV_PIX_FMT_RGB24, AV_PIX_FMT_NONE};
-  spec.SinkFormats = rgb;
-  const TFilterGraph built = BuildFilterGraph(spec);
+  layout.SinkFormats = rgb;
+  const TFilterGraph built = BuildFilterGraph(layout);
   EXPECT_EQ(reported, 1);
   const std::vector<std::string> names = instanceNames(built);
   ASSERT_GE(names.size(), 6u);
