@@ -16,6 +16,9 @@ using base::EVelocastError;
 
 bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
+// The options libswscale takes the flags in (scale_sws_opts, a scaler's arguments).
+std::string scalerOptions(int flags) { return base::Format("flags=0x%X", flags); }
+
 // One filter of the graph; the steps throw the layout's texts.
 class TGraphAssembly final {
  public:
@@ -89,8 +92,6 @@ AVFilterContext* addHead(const TGraphAssembly& assembly, const TFilterGraphLayou
 
 }  // namespace
 
-std::string ScalerOptions(int flags) { return base::Format("flags=0x%X", flags); }
-
 int LinkFilterText(AVFilterGraph* graph, const std::string& text, AVFilterContext* from, AVFilterContext* to) {
   if (blank(text)) return avfilter_link(from, 0, to, 0);
   TFilterInOutPtr outputs(avfilter_inout_alloc());
@@ -118,7 +119,7 @@ TFilterGraph BuildFilterGraph(const TFilterGraphLayout& layout) {
   if (layout.Threads > 0) graph->nb_threads = layout.Threads;
   // Set before any filter exists: the parser hands these options to every "scale" of the text,
   // and configuration to every converter it inserts.
-  if (layout.ScalerFlags) av_opt_set(graph, "scale_sws_opts", ScalerOptions(*layout.ScalerFlags).c_str(), 0);
+  if (layout.ScalerFlags) av_opt_set(graph, "scale_sws_opts", scalerOptions(*layout.ScalerFlags).c_str(), 0);
 
   const TGraphAssembly assembly(graph, layout.Errors);
   built.Source = addSource(assembly, layout);
@@ -126,7 +127,7 @@ TFilterGraph BuildFilterGraph(const TFilterGraphLayout& layout) {
   AVFilterContext* last = addHead(assembly, layout, built.Source);
   if (layout.ScaleWidth && layout.ScaleHeight) {
     std::string args = base::Format("%d:%d", *layout.ScaleWidth, *layout.ScaleHeight);
-    if (layout.ScalerFlags) args += ":" + ScalerOptions(*layout.ScalerFlags);
+    if (layout.ScalerFlags) args += ":" + scalerOptions(*layout.ScalerFlags);
     last = assembly.Link(last, assembly.Add("scale", "scale", args));
   }
   if (blank(layout.Filters))

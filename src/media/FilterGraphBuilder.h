@@ -69,9 +69,6 @@ struct TFilterGraph {
 // Builds and configures the graph. Throws base::EVelocastError with the layout's texts.
 TFilterGraph BuildFilterGraph(const TFilterGraphLayout& layout);
 
-// The scale_sws_opts text for libswscale flags.
-std::string ScalerOptions(int flags);
-
 // Links text between from (output pad 0) and to (input pad 0) in graph: "in" names from, "out"
 // names to; a blank text links them directly. Returns 0 or a negative library error.
 int LinkFilterText(AVFilterGraph* graph, const std::string& text, AVFilterContext* from, AVFilterContext* to);
