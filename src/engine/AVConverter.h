@@ -56,7 +56,6 @@ class TAVConverter final : private IConversionHost, private media::IMediaLogSink
   double Duration() const { return FDuration.load(); }  // s
   void SetDuration(double seconds) override { FDuration.store(seconds); }
   double Bitrate() const { return FBitrate.load(); }  // kbit/s
-  void SetBitrate(double value) { FBitrate.store(value); }
   int Progress() const;
   int64_t StartTime() const { return FStartTime.load(); }  // µs wall clock when the loop began; 0 before
   int64_t LastTime() const { return FLastTime.load(); }    // µs wall clock of the last report; 0 before

@@ -24,11 +24,9 @@ TAudioPath::TAudioPath(TOutputStream& output, const TAudioSyncSettings& settings
     FLimit = av_rescale(settings.RecordingTime, FEncoder->sample_rate, AV_TIME_BASE);
 }
 
-TAudioPath::~TAudioPath() {
-  if (FConvert) av_freep(&FConvert[0]);
-  av_freep(&FConvert);
-  av_channel_layout_uninit(&FInLayout);
-}
+TAudioPath::~TAudioPath() { av_channel_layout_uninit(&FInLayout); }
+
+double TAudioPath::OutputTime() const { return static_cast<double>(FSyncOpts) / FEncoder->sample_rate; }
 
 void TAudioPath::prepareConverter(const AVFrame* frame) {
   if (FConverterReady && frame->format == FInFormat && frame->sample_rate == FInRate &&
@@ -64,7 +62,7 @@ double TAudioPath::bufferedSamples() const {
   return buffered;
 }
 
-void TAudioPath::Out(const AVFrame* frame, int64_t syncPts, TInputStream& input) {
+void TAudioPath::Out(const AVFrame* frame, int64_t syncPts) {
   prepareConverter(frame);
   const int encoderRate = FEncoder->sample_rate;
   const int decoderRate = frame->sample_rate;
@@ -75,17 +73,17 @@ void TAudioPath::Out(const AVFrame* frame, int64_t syncPts, TInputStream& input)
   int64_t pad = 0;   // input samples of silence put before it
   if (FSettings.Method != 0) {
     // Output samples by which the output lags behind the input clock.
-    const double delta = inputTime * encoderRate - static_cast<double>(FOutput.SyncOpts) - buffered;
+    const double delta = inputTime * encoderRate - static_cast<double>(FSyncOpts) - buffered;
     const int64_t inputDelta = std::llround(delta * decoderRate / encoderRate);
     if (std::fabs(delta) > 50) {
-      if (input.IsStart || std::fabs(delta) > FSettings.DriftThreshold * encoderRate) {
+      if (FIsStart || std::fabs(delta) > FSettings.DriftThreshold * encoderRate) {
         if (inputDelta < 0) {
           skip = static_cast<int>(std::min<int64_t>(-inputDelta, samples));
           if (skip >= samples) return;
         } else {
           pad = inputDelta;
         }
-        input.IsStart = false;
+        FIsStart = false;
       } else if (FSettings.Method >= 2 && FResampler) {
         const int compensation =
             static_cast<int>(std::clamp<int64_t>(std::llround(delta), -FSettings.Method, FSettings.Method));
@@ -99,7 +97,7 @@ void TAudioPath::Out(const AVFrame* frame, int64_t syncPts, TInputStream& input)
       if (skip >= samples) return;
     }
     const double blockStart = inputTime + static_cast<double>(skip) / decoderRate;
-    FOutput.SyncOpts = std::llround(blockStart * encoderRate - buffered);
+    FSyncOpts = std::llround(blockStart * encoderRate - buffered);
   }
   if (pad > 0) appendSilence(frame, static_cast<int>(std::min<int64_t>(pad, INT32_MAX)));
   convertAndAppend(frame, skip, samples - skip);
@@ -141,23 +139,25 @@ void TAudioPath::convertAndAppend(const AVFrame* frame, int offset, int count) {
   }
   const int capacity = swr_get_out_samples(FResampler.get(), count);
   ensureConvertBuffer(capacity);
-  const int converted = swr_convert(FResampler.get(), FConvert, capacity, FPlanes.data(), count);
+  const int converted = swr_convert(FResampler.get(), FConvert.get(), capacity, FPlanes.data(), count);
   if (converted < 0) throw EVelocastError("av_audio_convert() failed");
-  appendConverted(FConvert, converted);
+  appendConverted(FConvert.get(), converted);
 }
 
 void TAudioPath::ensureConvertBuffer(int samples) {
   if (samples <= FConvertCapacity) return;
-  if (FConvert) av_freep(&FConvert[0]);
-  av_freep(&FConvert);
+  FConvert.reset();
+  FConvertCapacity = 0;
+  uint8_t** planes = nullptr;
   const int channels = FEncoder->ch_layout.nb_channels;
-  if (av_samples_alloc_array_and_samples(&FConvert, &FConvertLinesize, channels, samples, FEncoder->sample_fmt, 0) < 0)
+  if (av_samples_alloc_array_and_samples(&planes, &FConvertLinesize, channels, samples, FEncoder->sample_fmt, 0) < 0)
     throw EVelocastError("Out of memory in do_audio_out");
+  FConvert.reset(planes);
   FConvertCapacity = samples;
 }
 
 void TAudioPath::appendConverted(uint8_t** data, int count) {
-  const int64_t room = FLimit - FOutput.SyncOpts - av_audio_fifo_size(FFifo.get());
+  const int64_t room = FLimit - FSyncOpts - av_audio_fifo_size(FFifo.get());
   if (room <= 0 || count <= 0) return;
   if (count > room) count = static_cast<int>(room);
   if (av_audio_fifo_write(FFifo.get(), reinterpret_cast<void**>(data), count) < count)
@@ -204,12 +204,12 @@ void TAudioPath::encodeSamples(int count) {
   frame->nb_samples = count;
   av_audio_fifo_read(FFifo.get(), reinterpret_cast<void**>(frame->extended_data), count);
   // Encoder ticks are samples; a clock that jumps back must not make timestamps go backwards.
-  int64_t pts = FOutput.SyncOpts;
+  int64_t pts = FSyncOpts;
   if (FLastPts != INT64_MIN && pts < FLastPts + FLastSamples) pts = FLastPts + FLastSamples;
   frame->pts = pts;
   FLastPts = pts;
   FLastSamples = count;
-  FOutput.SyncOpts = pts + count;
+  FSyncOpts = pts + count;
   FOutput.Encode(frame, "Audio encoding failed");
 }
 
@@ -219,9 +219,9 @@ void TAudioPath::Flush() {
       const int capacity = swr_get_out_samples(FResampler.get(), 0);
       if (capacity <= 0) break;
       ensureConvertBuffer(capacity);
-      const int converted = swr_convert(FResampler.get(), FConvert, capacity, nullptr, 0);
+      const int converted = swr_convert(FResampler.get(), FConvert.get(), capacity, nullptr, 0);
       if (converted <= 0) break;
-      appendConverted(FConvert, converted);
+      appendConverted(FConvert.get(), converted);
     }
   }
   encodeFromFifo(true);

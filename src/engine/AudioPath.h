@@ -11,7 +11,6 @@
 namespace vc::engine {
 
 struct TOutputStream;
-struct TInputStream;
 
 struct TAudioSyncSettings {
   int Method = 0;                   // 0 none, 1 pad/trim, >=2 also stretch by at most this many samples
@@ -21,17 +20,19 @@ struct TAudioSyncSettings {
 
 class TAudioPath final {
  public:
+  // output receives the encoded packets (its Encode); the path writes nothing else into it.
   TAudioPath(TOutputStream& output, const TAudioSyncSettings& settings);
   ~TAudioPath();
   TAudioPath(const TAudioPath&) = delete;
   TAudioPath& operator=(const TAudioPath&) = delete;
 
   // One decoded block; syncPts is the sync input's clock in µs at the block's first sample.
-  // input is the stream the block came from (its start flag is kept there).
-  void Out(const AVFrame* frame, int64_t syncPts, TInputStream& input);
+  void Out(const AVFrame* frame, int64_t syncPts);
   // At the end: what the resampler holds, a short last frame where the encoder takes one, and the
   // encoder's own delay.
   void Flush();
+  // s: what has been handed to the encoder so far.
+  double OutputTime() const;
 
  private:
   void prepareConverter(const AVFrame* frame);
@@ -55,12 +56,14 @@ class TAudioPath final {
   int FInRate = 0;
   AVChannelLayout FInLayout{};
   media::TAudioFifoPtr FFifo;
-  uint8_t** FConvert = nullptr;    // resampler output, grown as needed
+  media::TSamplePlanesPtr FConvert;  // resampler output, grown as needed
   int FConvertCapacity = 0;        // samples
   int FConvertLinesize = 0;
   media::TFramePtr FEncodeFrame;   // reused frame handed to the encoder
   int FEncodeCapacity = 0;         // samples
   int64_t FLimit = INT64_MAX;      // samples the recording time allows
+  int64_t FSyncOpts = 0;           // samples handed to the encoder: the output clock
+  bool FIsStart = true;            // no correction made yet: the first one pads or trims at once
   int64_t FLastPts = INT64_MIN;    // encoder ticks of the last frame sent
   int FLastSamples = 0;
   media::TFramePtr FSilence;       // input-format silence for padding

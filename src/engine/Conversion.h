@@ -12,6 +12,7 @@
 #include "engine/AVConvertOptions.h"
 #include "engine/ConversionHost.h"
 #include "engine/ConversionStreams.h"
+#include "engine/VideoPath.h"
 #include "media/InputOpener.h"
 #include "media/MediaOptions.h"
 
@@ -50,7 +51,11 @@ class TConversion final {
   void newVideoStream(TOutputFile& file, int fileIndex);
   void newAudioStream(TOutputFile& file, int fileIndex);
   void newSubtitleStream(TOutputFile& file, int fileIndex);
-  TOutputStream& newStream(TOutputFile& file, int fileIndex, AVMediaType type, const base::TStrings& filters);
+  // A stream of file with its bitstream filters and frame limit, copied or with its encoder
+  // chosen (by name, or the container's default for fileName) and the encoder's context made.
+  TOutputStream& newStream(TOutputFile& file, int fileIndex, AVMediaType type, const base::TStrings& filters,
+                           bool streamCopy, const std::string& encoderName, const std::string& fileName,
+                           int32_t codecTag, int64_t maxFrames = INT32_MAX);
   // The encoder of output (named, or the container's default for fileName); a substitute says so in the log.
   void chooseEncoder(TOutputStream& output, const std::string& name, const std::string& fileName);
   void showErrorBox(const std::string& text);
@@ -74,15 +79,14 @@ class TConversion final {
   void report(bool last);
 
   // packet stage
-  int processPacket(TInputStream& input, AVPacket* packet);
-  int decodeVideo(TInputStream& input, const AVPacket* packet);
-  int decodeAudio(TInputStream& input, const AVPacket* packet);
-  int decodeSubtitle(TInputStream& input, const AVPacket* packet);
+  void processPacket(TInputStream& input, AVPacket* packet);
+  void decodeVideo(TInputStream& input, const AVPacket* packet);
+  void decodeAudio(TInputStream& input, const AVPacket* packet);
+  void decodeSubtitle(TInputStream& input, const AVPacket* packet);
   void advanceWithoutDecoding(TInputStream& input, const AVPacket* packet);
   void dispatchVideo(TInputStream& input, AVFrame* frame);
-  void pushVideo(TOutputStream& output, TInputStream& input, AVFrame* frame);
-  void pullVideo(TOutputStream& output, TInputStream& input);
-  void videoOut(TOutputStream& output, TInputStream& input, AVFrame* frame);
+  // The clocks and the frame limit the video path of output reads for a picture from input.
+  TVideoStep videoStep(const TOutputStream& output, const TInputStream& input) const;
   void dispatchAudio(TInputStream& input, AVFrame* frame);
   void dispatchSubtitle(TInputStream& input, AVSubtitle& subtitle, int64_t packetPts);
   void copyPacket(TOutputStream& output, TInputStream& input, const AVPacket* packet);
@@ -115,7 +119,6 @@ class TConversion final {
   media::TPacketPtr FPacket;     // the packet being read
   media::TPacketPtr FCopy;       // a copied packet on its way out
   media::TFramePtr FFrame;       // the frame being decoded
-  media::TFramePtr FFiltered;    // a picture leaving a filter graph
   std::vector<uint8_t> FSubtitleBuffer;  // encoded subtitles, 1 MiB once the first one comes
   bool FStreamsOpen = false;     // codecs opened and headers written: flushing and trailers are due
 };

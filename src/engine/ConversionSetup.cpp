@@ -30,8 +30,7 @@ TConversion::TConversion(IConversionHost& host, const TAVConvertOptions& options
       FOutputNames(outputFiles),
       FPacket(media::MakePacket()),
       FCopy(media::MakePacket()),
-      FFrame(media::MakeFrame()),
-      FFiltered(media::MakeFrame()) {
+      FFrame(media::MakeFrame()) {
   FOptions.Assign(options);
 }
 

@@ -13,10 +13,11 @@ TOutputStream::~TOutputStream() {
   if (Encoder) Encoder->stats_in = nullptr;
 }
 
+// The re-encoding paths keep their own output clocks; copies and subtitles go by the packets written.
 double TOutputStream::OutputTime() const {
   if (StreamCopy || !Encoder) return CopyTime;
-  if (Type == AVMEDIA_TYPE_AUDIO) return static_cast<double>(SyncOpts) / Encoder->sample_rate;
-  if (Type == AVMEDIA_TYPE_VIDEO) return static_cast<double>(SyncOpts) * av_q2d(Encoder->time_base);
+  if (Audio) return Audio->OutputTime();
+  if (Video) return Video->OutputTime();
   return CopyTime;
 }
 
@@ -37,13 +38,18 @@ void TOutputStream::Encode(const AVFrame* frame, const char* failure) {
 
 void TOutputStream::Write(AVPacket* packet) {
   packet->stream_index = Stream->index;
-  auto mux = [this](AVPacket* p) {
-    if (av_interleaved_write_frame(Muxer, p) < 0) throw base::EVelocastError("av_interleaved_write_frame() ");
-  };
   if (Filters.Empty())
     mux(packet);
   else
-    Filters.Filter(packet, mux);
+    Filters.Filter(packet, [this](AVPacket* p) { mux(p); });
+}
+
+void TOutputStream::FlushFilters() {
+  if (!Filters.Empty()) Filters.Flush([this](AVPacket* p) { mux(p); });
+}
+
+void TOutputStream::mux(AVPacket* packet) {
+  if (av_interleaved_write_frame(Muxer, packet) < 0) throw base::EVelocastError("av_interleaved_write_frame() ");
 }
 
 }  // namespace vc::engine

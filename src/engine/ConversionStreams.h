@@ -39,7 +39,6 @@ struct TInputStream {
   media::TCodecContextPtr Decoder;
   int64_t Pts = 0;                   // µs: time of the data being handed on
   int64_t NextPts = AV_NOPTS_VALUE;  // µs: expected time of the next data
-  bool IsStart = true;               // no audio correction made yet
   int Quality = 0;                   // of the last decoded picture
   std::vector<int> Outputs;          // output streams fed by this one, in output order
 
@@ -72,7 +71,6 @@ struct TOutputStream {
   media::TCodecContextPtr Encoder;  // parameters of the stream's encoding; opened for a library encoder
   std::unique_ptr<media::IFrameEncoder> FrameEncoder;  // set once the encoder is open; goes before Encoder
   media::TDictionary EncoderOptions;  // private options, handed over when the encoder opens
-  int64_t SyncOpts = 0;     // video: frames in encoder time base; audio: samples handed to the encoder
   int64_t FrameNumber = 0;  // frames or packets written
   int64_t MaxFrames = INT32_MAX;
   TBitstreamChain Filters;
@@ -90,6 +88,11 @@ struct TOutputStream {
   void Encode(const AVFrame* frame, const char* failure);
   // Writes a packet in the stream's time base through the bitstream filters (consumed).
   void Write(AVPacket* packet);
+  // At the end: writes what the bitstream filters still hold.
+  void FlushFilters();
+
+ private:
+  void mux(AVPacket* packet);
 };
 
 }  // namespace vc::engine

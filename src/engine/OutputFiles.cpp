@@ -188,7 +188,8 @@ void TConversion::chooseEncoder(TOutputStream& output, const std::string& name, 
 }
 
 TOutputStream& TConversion::newStream(TOutputFile& file, int fileIndex, AVMediaType type,
-                                      const base::TStrings& filters) {
+                                      const base::TStrings& filters, bool streamCopy, const std::string& encoderName,
+                                      const std::string& fileName, int32_t codecTag, int64_t maxFrames) {
   AVStream* stream = avformat_new_stream(file.Context.get(), nullptr);
   if (!stream) throw EVelocastError("Could not alloc stream");
   auto output = std::make_unique<TOutputStream>();
@@ -198,22 +199,25 @@ TOutputStream& TConversion::newStream(TOutputFile& file, int fileIndex, AVMediaT
   output->Muxer = file.Context.get();
   output->Type = type;
   output->Filters.SetNames(filters, [this](const std::string& text) { showErrorBox(text); });
+  output->StreamCopy = streamCopy;
+  output->MaxFrames = maxFrames;
+  if (!streamCopy) chooseEncoder(*output, encoderName, fileName);
+  output->Encoder.reset(avcodec_alloc_context3(output->Codec));
+  if (!output->Encoder) throw EVelocastError("no memory");
+  output->Encoder->codec_type = type;
+  // Subtitle encoders have no threads; the count is read only by codecs that do.
+  output->Encoder->thread_count = FOptions.ThreadCount;
+  if (codecTag != 0) output->Encoder->codec_tag = static_cast<unsigned>(codecTag);
   FOutputStreams.push_back(std::move(output));
   return *FOutputStreams.back();
 }
 
 void TConversion::newVideoStream(TOutputFile& file, int fileIndex) {
   const TVideoOptions& video = FOptions.VideoOptions;
-  TOutputStream& output = newStream(file, fileIndex, AVMEDIA_TYPE_VIDEO, FOptions.MuxerOptions.VideoBitstreamFilters);
-  const std::string& name = FOutputNames[fileIndex];
-  output.StreamCopy = video.VideoStreamCopy;
-  output.MaxFrames = video.MaxFrames;
-  if (!output.StreamCopy) chooseEncoder(output, video.EncoderVideoCodecName, name);
-  output.Encoder.reset(avcodec_alloc_context3(output.Codec));
+  TOutputStream& output =
+      newStream(file, fileIndex, AVMEDIA_TYPE_VIDEO, FOptions.MuxerOptions.VideoBitstreamFilters, video.VideoStreamCopy,
+                video.EncoderVideoCodecName, FOutputNames[fileIndex], video.VideoCodecTag, video.MaxFrames);
   AVCodecContext* encoder = output.Encoder.get();
-  encoder->codec_type = AVMEDIA_TYPE_VIDEO;
-  encoder->thread_count = FOptions.ThreadCount;
-  if (video.VideoCodecTag != 0) encoder->codec_tag = static_cast<unsigned>(video.VideoCodecTag);
   if ((video.VideoGlobalHeader & 1) || (video.VideoGlobalHeader == 0 && (FOutputFormat->flags & AVFMT_GLOBALHEADER)))
     encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (video.VideoGlobalHeader & 2) encoder->flags2 |= AV_CODEC_FLAG2_LOCAL_HEADER;
@@ -257,6 +261,7 @@ void TConversion::newVideoStream(TOutputFile& file, int fileIndex) {
     }
     auto matrix = [](const TQuantMatrix& values) {
       auto* copy = static_cast<uint16_t*>(av_malloc(sizeof(uint16_t) * 64));
+      if (!copy) throw EVelocastError("no memory");
       for (int i = 0; i < 64; ++i) copy[i] = values[static_cast<size_t>(i)];
       return copy;
     };
@@ -273,16 +278,10 @@ void TConversion::newVideoStream(TOutputFile& file, int fileIndex) {
 
 void TConversion::newAudioStream(TOutputFile& file, int fileIndex) {
   const TAudioOptions& audio = FOptions.AudioOptions;
-  TOutputStream& output = newStream(file, fileIndex, AVMEDIA_TYPE_AUDIO, FOptions.MuxerOptions.AudioBitstreamFilters);
-  const std::string& name = FOutputNames[fileIndex];
-  output.StreamCopy = audio.AudioStreamCopy;
-  output.MaxFrames = audio.MaxFrames;
-  if (!output.StreamCopy) chooseEncoder(output, audio.EncoderAudioCodecName, name);
-  output.Encoder.reset(avcodec_alloc_context3(output.Codec));
+  TOutputStream& output =
+      newStream(file, fileIndex, AVMEDIA_TYPE_AUDIO, FOptions.MuxerOptions.AudioBitstreamFilters, audio.AudioStreamCopy,
+                audio.EncoderAudioCodecName, FOutputNames[fileIndex], audio.AudioCodecTag, audio.MaxFrames);
   AVCodecContext* encoder = output.Encoder.get();
-  encoder->codec_type = AVMEDIA_TYPE_AUDIO;
-  encoder->thread_count = FOptions.ThreadCount;
-  if (audio.AudioCodecTag != 0) encoder->codec_tag = static_cast<unsigned>(audio.AudioCodecTag);
   if (FOutputFormat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (output.StreamCopy) {
     // Copy parameters come from the input stream when the streams are paired.
@@ -320,13 +319,9 @@ void TConversion::newAudioStream(TOutputFile& file, int fileIndex) {
 void TConversion::newSubtitleStream(TOutputFile& file, int fileIndex) {
   const TSubtitleOptions& subtitle = FOptions.SubtitleOptions;
   TOutputStream& output =
-      newStream(file, fileIndex, AVMEDIA_TYPE_SUBTITLE, FOptions.MuxerOptions.SubtitleBitstreamFilters);
-  output.StreamCopy = subtitle.SubtitleStreamCopy;
-  if (!output.StreamCopy) chooseEncoder(output, subtitle.SubtitleCodecName, "");
-  output.Encoder.reset(avcodec_alloc_context3(output.Codec));
+      newStream(file, fileIndex, AVMEDIA_TYPE_SUBTITLE, FOptions.MuxerOptions.SubtitleBitstreamFilters,
+                subtitle.SubtitleStreamCopy, subtitle.SubtitleCodecName, "", subtitle.SubtitleCodecTag);
   AVCodecContext* encoder = output.Encoder.get();
-  encoder->codec_type = AVMEDIA_TYPE_SUBTITLE;
-  if (subtitle.SubtitleCodecTag != 0) encoder->codec_tag = static_cast<unsigned>(subtitle.SubtitleCodecTag);
   if (!output.StreamCopy && output.Codec) {
     encoder->codec_id = output.Codec->id;
     FMediaOptions.ApplyCodecOptions(encoder, AVMEDIA_TYPE_SUBTITLE,

@@ -11,10 +11,7 @@
 #include "engine/AudioPath.h"
 #include "engine/Conversion.h"
 #include "engine/VideoPath.h"
-
-extern "C" {
-#include <libavutil/pixdesc.h>
-}
+#include "media/AVCompat.h"
 
 namespace vc::engine {
 
@@ -31,7 +28,8 @@ struct TSubtitleGuard {
 
 // µs a frame of the stream lasts, from the best source at hand.
 int64_t frameDuration(const TInputStream& input, const AVFrame* frame) {
-  if (frame && frame->pkt_duration > 0) return av_rescale_q(frame->pkt_duration, input.Stream->time_base, microseconds);
+  if (frame && media::FrameDuration(*frame) > 0)
+    return av_rescale_q(media::FrameDuration(*frame), input.Stream->time_base, microseconds);
   const AVCodecContext* decoder = input.Decoder.get();
   AVRational rate = decoder && decoder->framerate.num ? decoder->framerate : input.Stream->r_frame_rate;
   if (!rate.num || !rate.den) return 0;
@@ -60,7 +58,7 @@ void scaleUnsigned(uint8_t* samples, size_t count, int volume) {
 
 }  // namespace
 
-int TConversion::processPacket(TInputStream& input, AVPacket* packet) {
+void TConversion::processPacket(TInputStream& input, AVPacket* packet) {
   if (input.NextPts == AV_NOPTS_VALUE) input.NextPts = input.Pts;
   if (packet) {
     if (packet->dts != AV_NOPTS_VALUE) input.NextPts = av_rescale_q(packet->dts, input.Stream->time_base, microseconds);
@@ -72,24 +70,23 @@ int TConversion::processPacket(TInputStream& input, AVPacket* packet) {
   }
   if (!input.DecodingNeeded) {
     if (packet) advanceWithoutDecoding(input, packet);
-    return 0;
+    return;
   }
-  int rc = 0;
+  // A packet the decoder cannot read is dropped; the stream goes on with the next.
   switch (input.Type()) {
     case AVMEDIA_TYPE_VIDEO:
-      rc = decodeVideo(input, packet);
+      decodeVideo(input, packet);
       break;
     case AVMEDIA_TYPE_AUDIO:
-      rc = decodeAudio(input, packet);
+      decodeAudio(input, packet);
       break;
     case AVMEDIA_TYPE_SUBTITLE:
-      rc = decodeSubtitle(input, packet);
+      decodeSubtitle(input, packet);
       break;
     default:
       break;
   }
   if (!packet) drainEncoders(input);
-  return rc;
 }
 
 void TConversion::advanceWithoutDecoding(TInputStream& input, const AVPacket* packet) {
@@ -107,17 +104,16 @@ void TConversion::advanceWithoutDecoding(TInputStream& input, const AVPacket* pa
 namespace {
 
 // Sends one packet (null drains) and hands every frame the decoder returns to onFrame with its
-// time in µs: the decoder's best guess, or the expected next time when it has none. -1 on a
+// time in µs: the decoder's best guess, or the expected next time when it has none. Stops at a
 // decoding error.
 template <class OnFrame>
-int decodeFrames(TInputStream& input, const AVPacket* packet, AVFrame* frame, OnFrame&& onFrame) {
+void decodeFrames(TInputStream& input, const AVPacket* packet, AVFrame* frame, OnFrame&& onFrame) {
   AVCodecContext* decoder = input.Decoder.get();
   int rc = avcodec_send_packet(decoder, packet);
-  if (rc < 0 && rc != AVERROR_EOF) return -1;
+  if (rc < 0 && rc != AVERROR_EOF) return;
   for (;;) {
     rc = avcodec_receive_frame(decoder, frame);
-    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return 0;
-    if (rc < 0) return -1;
+    if (rc < 0) return;
     // The decoder's best guess already weighs reordered against decoding timestamps.
     const int64_t pts = frame->best_effort_timestamp;
     input.Pts = pts != AV_NOPTS_VALUE ? av_rescale_q(pts, input.Stream->time_base, microseconds) : input.NextPts;
@@ -128,30 +124,29 @@ int decodeFrames(TInputStream& input, const AVPacket* packet, AVFrame* frame, On
 
 }  // namespace
 
-int TConversion::decodeVideo(TInputStream& input, const AVPacket* packet) {
-  return decodeFrames(input, packet, FFrame.get(), [&](AVFrame* frame) {
+void TConversion::decodeVideo(TInputStream& input, const AVPacket* packet) {
+  decodeFrames(input, packet, FFrame.get(), [&](AVFrame* frame) {
     input.Quality = frame->quality;
     input.NextPts = input.Pts + frameDuration(input, frame);
     dispatchVideo(input, frame);
   });
 }
 
-int TConversion::decodeAudio(TInputStream& input, const AVPacket* packet) {
-  return decodeFrames(input, packet, FFrame.get(), [&](AVFrame* frame) {
+void TConversion::decodeAudio(TInputStream& input, const AVPacket* packet) {
+  decodeFrames(input, packet, FFrame.get(), [&](AVFrame* frame) {
     if (frame->sample_rate > 0) input.NextPts = input.Pts + av_rescale(frame->nb_samples, AV_TIME_BASE, frame->sample_rate);
     dispatchAudio(input, frame);
   });
 }
 
-int TConversion::decodeSubtitle(TInputStream& input, const AVPacket* packet) {
-  if (!packet) return 0;
+void TConversion::decodeSubtitle(TInputStream& input, const AVPacket* packet) {
+  if (!packet) return;
   AVSubtitle subtitle{};
   int got = 0;
-  if (avcodec_decode_subtitle2(input.Decoder.get(), &subtitle, &got, const_cast<AVPacket*>(packet)) < 0) return -1;
-  if (!got) return 0;
+  if (avcodec_decode_subtitle2(input.Decoder.get(), &subtitle, &got, const_cast<AVPacket*>(packet)) < 0) return;
+  if (!got) return;
   TSubtitleGuard guard{&subtitle};
   dispatchSubtitle(input, subtitle, packet->pts);
-  return 0;
 }
 
 void TConversion::dispatchVideo(TInputStream& input, AVFrame* frame) {
@@ -159,70 +154,17 @@ void TConversion::dispatchVideo(TInputStream& input, AVFrame* frame) {
   for (const int index : input.Outputs) {
     TOutputStream& output = *FOutputStreams[static_cast<size_t>(index)];
     if (output.StreamCopy || !output.Video) continue;
-    pushVideo(output, input, frame);
+    output.FrameNumber += output.Video->Out(frame, videoStep(output, input));
   }
 }
 
-void TConversion::pushVideo(TOutputStream& output, TInputStream& input, AVFrame* frame) {
-  TVideoPath& path = *output.Video;
-  if (frame) {
-    const TVideoInput& expected = path.Input();
-    if (frame->width != expected.Width || frame->height != expected.Height || frame->format != expected.Format) {
-      if (!path.Resample() && (frame->width != expected.Width || frame->height != expected.Height)) {
-        const char* format = av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format));
-        throw EVelocastError(base::Format("Input Stream #%d.%d frame size changed to %dx%d, %s", input.FileIndex,
-                                          input.StreamIndex, frame->width, frame->height, format ? format : "none"));
-      }
-      // The graph was built for other pictures: finish what it holds, then build it anew.
-      if (path.Push(nullptr) >= 0) pullVideo(output, input);
-      TVideoInput changed = expected;
-      changed.Width = frame->width;
-      changed.Height = frame->height;
-      changed.Format = static_cast<AVPixelFormat>(frame->format);
-      if (frame->sample_aspect_ratio.num) changed.SampleAspect = frame->sample_aspect_ratio;
-      if (path.Rebuild(changed, output.Encoder->width, output.Encoder->height) != 0)
-        throw EVelocastError("Error opening filters!");
-    }
-  }
-  if (path.Push(frame) < 0 && frame) throw EVelocastError("Error while filtering video");
-  pullVideo(output, input);
-}
-
-void TConversion::pullVideo(TOutputStream& output, TInputStream& input) {
-  AVFrame* filtered = FFiltered.get();
-  while (output.Video->Pull(filtered) == 0) {
-    videoOut(output, input, filtered);
-    av_frame_unref(filtered);
-  }
-}
-
-void TConversion::videoOut(TOutputStream& output, TInputStream& input, AVFrame* frame) {
-  AVCodecContext* encoder = output.Encoder.get();
-  const TVideoOptions& video = FOptions.VideoOptions;
-  int64_t pts = frame->pts != AV_NOPTS_VALUE ? frame->pts : input.Pts;  // µs
-  if (output.SyncIndex != output.SourceIndex) pts = FInputStreams[static_cast<size_t>(output.SyncIndex)]->Pts;
-  const double syncTime = static_cast<double>(pts) / AV_TIME_BASE / av_q2d(encoder->time_base);  // encoder ticks
-  const bool variableRate = output.Muxer->oformat->flags & AVFMT_VARIABLE_FPS;
-  int64_t copies = VideoFrameCopies(syncTime, output.SyncOpts, video.VideoSyncMethod, variableRate);
-  copies = std::min<int64_t>(copies, output.MaxFrames - output.FrameNumber);
-  if (FOptions.RecordingTime != INT64_MAX) {
-    const int64_t limit = av_rescale_q_rnd(FOptions.RecordingTime, microseconds, encoder->time_base,
-                                           static_cast<AVRounding>(AV_ROUND_UP));
-    copies = std::min<int64_t>(copies, limit - output.SyncOpts);
-  }
-  if (copies <= 0) return;
-  frame->pict_type = AV_PICTURE_TYPE_NONE;
-  frame->quality = video.SameQuality ? input.Quality : encoder->global_quality;
-  if (encoder->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) {
-    if (video.TopFieldFirst != -1) frame->top_field_first = video.TopFieldFirst;
-  }
-  frame->pkt_duration = 1;  // encoder ticks
-  for (int64_t i = 0; i < copies; ++i) {
-    frame->pts = output.SyncOpts;
-    output.Encode(frame, "Video encoding failed");
-    ++output.SyncOpts;
-    ++output.FrameNumber;
-  }
+TVideoStep TConversion::videoStep(const TOutputStream& output, const TInputStream& input) const {
+  TVideoStep step;
+  step.InputPts = input.Pts;
+  if (output.SyncIndex != output.SourceIndex) step.SyncPts = FInputStreams[static_cast<size_t>(output.SyncIndex)]->Pts;
+  step.Quality = input.Quality;
+  step.FramesLeft = output.MaxFrames - output.FrameNumber;
+  return step;
 }
 
 void TConversion::applyVolume(AVFrame* frame) const {
@@ -254,7 +196,7 @@ void TConversion::dispatchAudio(TInputStream& input, AVFrame* frame) {
     TOutputStream& output = *FOutputStreams[static_cast<size_t>(index)];
     if (output.StreamCopy || !output.Audio) continue;
     const int64_t syncPts = FInputStreams[static_cast<size_t>(output.SyncIndex)]->Pts;
-    output.Audio->Out(frame, syncPts, input);
+    output.Audio->Out(frame, syncPts);
   }
 }
 
@@ -309,7 +251,6 @@ void TConversion::copyPacket(TOutputStream& output, TInputStream& input, const A
   copy->dts = copy->dts != AV_NOPTS_VALUE ? av_rescale_q(copy->dts, in, out) : av_rescale_q(input.Pts, microseconds, out);
   copy->duration = av_rescale_q(copy->duration, in, out);
   copy->pos = -1;
-  if (output.Type == AVMEDIA_TYPE_VIDEO) ++output.SyncOpts;
   output.CopyTime = static_cast<double>(copy->dts + copy->duration) * av_q2d(out);
   output.Write(copy);
   av_packet_unref(copy);
@@ -321,8 +262,7 @@ void TConversion::drainEncoders(TInputStream& input) {
     TOutputStream& output = *FOutputStreams[static_cast<size_t>(index)];
     if (output.StreamCopy || !output.EncodingNeeded) continue;
     if (output.Video) {
-      if (output.Video->Push(nullptr) >= 0) pullVideo(output, input);
-      output.Encode(nullptr, "Video encoding failed");
+      output.FrameNumber += output.Video->Flush(videoStep(output, input));
     } else if (output.Audio) {
       output.Audio->Flush();
     }

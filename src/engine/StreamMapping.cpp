@@ -164,9 +164,17 @@ void TConversion::prepareEncoding(TOutputStream& output, TInputStream& input) {
                                          [this](const std::string& line) { FHost.LibraryLog(AV_LOG_ERROR, line); });
       settings.Deinterlace = FOptions.VideoOptions.Deinterlace;
       settings.Threads = FOptions.ThreadCount;
-      output.Video = std::make_unique<TVideoPath>();
-      if (output.Video->Build(source, settings, [this] { showErrorBox("Deinterlacing failed"); }) != 0)
-        throw EVelocastError("Error opening filters!");
+      const TVideoOptions& video = FOptions.VideoOptions;
+      TVideoRateSettings rate;
+      rate.SyncMethod = video.VideoSyncMethod;
+      rate.VariableRateFormat = output.Muxer->oformat->flags & AVFMT_VARIABLE_FPS;
+      rate.RecordingTime = FOptions.RecordingTime;
+      rate.SameQuality = video.SameQuality;
+      rate.TopFieldFirst = video.TopFieldFirst;
+      rate.SourceFile = input.FileIndex;
+      rate.SourceStream = input.StreamIndex;
+      output.Video = std::make_unique<TVideoPath>(output, rate);
+      output.Video->Build(source, settings, [this] { showErrorBox("Deinterlacing failed"); });
       encoder->width = output.Video->OutputWidth();
       encoder->height = output.Video->OutputHeight();
       if (!encoder->sample_aspect_ratio.num) {
@@ -311,25 +319,6 @@ void TConversion::writeHeaders() {
       throw EVelocastError("Could not write header for output file  (incorrect codec parameters ?)");
     file->HeaderWritten = true;
   }
-}
-
-void TConversion::Transcode() {
-  prepareStreams();
-  openEncoders();
-  openDecoders();
-  for (auto& input : FInputStreams) {
-    const AVRational rate = input->Stream->avg_frame_rate;
-    const int delay = input->Stream->codecpar->video_delay;
-    input->Pts = rate.num ? -std::llround(static_cast<double>(delay) * AV_TIME_BASE / av_q2d(rate)) : 0;
-    input->NextPts = AV_NOPTS_VALUE;
-    input->IsStart = true;
-  }
-  copyChapters();
-  writeHeaders();
-  FStreamsOpen = true;
-  FHost.SetLoopStartTime(av_gettime());
-  runLoop();
-  finish();
 }
 
 }  // namespace vc::engine

@@ -1,9 +1,10 @@
-// The loop: choose the input whose output lags most, read one packet, correct its timestamps and
-// hand it to the packet stage; then flush, write the trailers and report.
+// The run: open the codecs and write the headers; then the loop: choose the input whose output
+// lags most, read one packet, correct its timestamps and hand it to the packet stage; then
+// flush, write the trailers and report.
 #include <chrono>
+#include <cmath>
 #include <thread>
 
-#include "base/Errors.h"
 #include "engine/Conversion.h"
 
 extern "C" {
@@ -14,6 +15,25 @@ namespace vc::engine {
 
 namespace {
 constexpr double noTime = 1e100;
+}
+
+void TConversion::Transcode() {
+  prepareStreams();
+  openEncoders();
+  openDecoders();
+  for (auto& input : FInputStreams) {
+    // µs: a decoder that holds pictures back starts its stream that many frames early.
+    const AVRational rate = input->Stream->avg_frame_rate;
+    const int delay = input->Stream->codecpar->video_delay;
+    input->Pts = rate.num ? -std::llround(static_cast<double>(delay) * AV_TIME_BASE / av_q2d(rate)) : 0;
+    input->NextPts = AV_NOPTS_VALUE;
+  }
+  copyChapters();
+  writeHeaders();
+  FStreamsOpen = true;
+  FHost.SetLoopStartTime(av_gettime());
+  runLoop();
+  finish();
 }
 
 int TConversion::chooseInputFile(double& smallestOutputTime, bool& limitReached) const {
@@ -123,11 +143,7 @@ bool TConversion::readAndProcess(int fileIndex) {
 void TConversion::finish() {
   for (auto& input : FInputStreams)
     if (input->DecodingNeeded) processPacket(*input, nullptr);
-  for (auto& output : FOutputStreams)
-    if (!output->Filters.Empty())
-      output->Filters.Flush([&](AVPacket* p) {
-        if (av_interleaved_write_frame(output->Muxer, p) < 0) throw base::EVelocastError("av_interleaved_write_frame() ");
-      });
+  for (auto& output : FOutputStreams) output->FlushFilters();
   for (auto& file : FOutputFiles)
     if (file->HeaderWritten) av_write_trailer(file->Context.get());
   report(true);

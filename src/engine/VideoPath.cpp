@@ -1,21 +1,25 @@
 #include "engine/VideoPath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "base/Errors.h"
 #include "base/Format.h"
-
+#include "engine/ConversionStreams.h"
+#include "media/AVCompat.h"
+#include "media/FilterGraphBuilder.h"
 #include "media/FilterText.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
-#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 namespace vc::engine {
 
-using base::Format;
+using base::EVelocastError;
 
 int VideoFrameCopies(double syncTime, int64_t& syncOpts, int syncMethod, bool variableRateFormat) {
   if (syncMethod == 0) {
@@ -40,93 +44,63 @@ std::string FilterGraphText(const std::string& stored, const std::function<void(
 }
 
 namespace {
-
 const AVRational microseconds{1, AV_TIME_BASE};
-
-// Links a to b and returns b, or nullptr after a failure stored in rc.
-AVFilterContext* linkTo(AVFilterContext* a, AVFilterContext* b, int& rc) {
-  if (rc < 0) return nullptr;
-  rc = avfilter_link(a, 0, b, 0);
-  return rc < 0 ? nullptr : b;
-}
-
+constexpr const char* kFilterFailure = "Error opening filters!";
 }  // namespace
+
+TVideoPath::TVideoPath(TOutputStream& output, const TVideoRateSettings& rate)
+    : FOutput(output), FEncoder(output.Encoder.get()), FRate(rate) {}
 
 // With "synth" items in the filter text, the graph built here ends before the first of them, in
 // planar 4:2:0; the script stages and the sub-graphs after them run behind it (SynthChain.h).
-int TVideoPath::Build(const TVideoInput& input, const TVideoGraphSettings& settings,
-                      const std::function<void()>& deinterlaceFailed) {
+void TVideoPath::Build(const TVideoInput& input, const TVideoGraphSettings& settings,
+                       const std::function<void()>& deinterlaceFailed) {
   FInput = input;
   FSettings = settings;
   FResample = input.Width != settings.Width || input.Height != settings.Height || input.Format != settings.Format;
   FSynth.Reset();
-  FGraph.reset(avfilter_graph_alloc());
-  if (!FGraph) return AVERROR(ENOMEM);
-  AVFilterGraph* graph = FGraph.get();
-  graph->nb_threads = settings.Threads;
+  FGraph.reset();
+  FSource = nullptr;
+  FSink = nullptr;
   const media::TFilterPlan plan = media::CutSynthStages(settings.Filters);
-
-  const AVRational aspect = input.SampleAspect.num ? input.SampleAspect : AVRational{0, 1};
-  const std::string sourceArgs = Format("video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d",
-                                        input.Width, input.Height, input.Format, microseconds.num, microseconds.den,
-                                        aspect.num, aspect.den ? aspect.den : 1);
-  int rc = avfilter_graph_create_filter(&FSource, avfilter_get_by_name("buffer"), "src", sourceArgs.c_str(), nullptr, graph);
-  if (rc < 0) return rc;
-  rc = avfilter_graph_create_filter(&FSink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph);
-  if (rc < 0) return rc;
   const AVPixelFormat formats[] = {settings.Format, AV_PIX_FMT_NONE};
-  rc = av_opt_set_int_list(FSink, "pix_fmts", plan.Scripts.empty() ? formats : media::kStageFormats, AV_PIX_FMT_NONE,
-                           AV_OPT_SEARCH_CHILDREN);
-  if (rc < 0) return rc;
 
-  AVFilterContext* last = FSource;
-  if (settings.Deinterlace) {
-    AVFilterContext* deinterlacer = nullptr;
-    if (avfilter_graph_create_filter(&deinterlacer, avfilter_get_by_name("yadif"), "deinterlace", nullptr, nullptr,
-                                     graph) < 0) {
-      deinterlaceFailed();
-    } else {
-      last = linkTo(last, deinterlacer, rc);
-      if (rc < 0) return rc;
-    }
-  }
+  media::TFilterGraphLayout layout;
+  layout.Source = {input.Width, input.Height, input.Format, microseconds,
+                 input.SampleAspect.num ? input.SampleAspect : AVRational{0, 1}, AVRational{0, 1}};
+  if (settings.Deinterlace) layout.Head.push_back({"yadif", "", "deinterlace", deinterlaceFailed});
   if (input.Width != settings.Width || input.Height != settings.Height) {
-    AVFilterContext* scaler = nullptr;
-    const std::string scaleArgs = Format("%d:%d:flags=0x%X", settings.Width, settings.Height, settings.ScalerFlags);
-    rc = avfilter_graph_create_filter(&scaler, avfilter_get_by_name("scale"), "scale", scaleArgs.c_str(), nullptr, graph);
-    if (rc < 0) return rc;
-    last = linkTo(last, scaler, rc);
-    if (rc < 0) return rc;
+    layout.ScaleWidth = settings.Width;
+    layout.ScaleHeight = settings.Height;
   }
-  const std::string scalerOptions = Format("flags=0x%X", settings.ScalerFlags);
-  av_opt_set(graph, "scale_sws_opts", scalerOptions.c_str(), 0);
-
-  rc = media::LinkFilterText(graph, plan.Graphs.front(), last, FSink);
-  if (rc < 0) return rc;
-  rc = avfilter_graph_config(graph, nullptr);
-  if (rc < 0 || plan.Scripts.empty()) return rc;
-  rc = FSynth.Build(plan, FSink, formats, {scalerOptions, settings.Threads});
-  if (rc < 0) return rc;
+  layout.ScalerFlags = settings.ScalerFlags;
+  layout.Filters = plan.Graphs.front();
+  layout.SinkFormats = plan.Scripts.empty() ? formats : media::kStageFormats;
+  layout.Threads = settings.Threads;
+  media::TFilterGraph built = media::BuildFilterGraph(layout);
+  FGraph = std::move(built.Graph);
+  FSource = built.Source;
+  FSink = built.Sink;
+  if (plan.Scripts.empty()) return;
+  if (FSynth.Build(plan, FSink, formats, {settings.ScalerFlags, settings.Threads, kFilterFailure}) < 0)
+    throw EVelocastError(kFilterFailure);
   FSink = FSynth.Sink();
-  return 0;
-}
-
-int TVideoPath::Rebuild(const TVideoInput& input, int width, int height) {
-  TVideoGraphSettings settings = FSettings;
-  settings.Width = width;
-  settings.Height = height;
-  return Build(input, settings, [] {});
 }
 
 int TVideoPath::OutputWidth() const { return av_buffersink_get_w(FSink); }
 int TVideoPath::OutputHeight() const { return av_buffersink_get_h(FSink); }
 AVRational TVideoPath::OutputSampleAspect() const { return av_buffersink_get_sample_aspect_ratio(FSink); }
 
-int TVideoPath::Push(AVFrame* frame) {
+double TVideoPath::OutputTime() const { return static_cast<double>(FSyncOpts) * av_q2d(FEncoder->time_base); }
+
+int TVideoPath::push(AVFrame* frame) {
+  if (!FSource) return AVERROR(EINVAL);  // a rebuild failed; the run is ending
   return av_buffersrc_add_frame_flags(FSource, frame, frame ? AV_BUFFERSRC_FLAG_KEEP_REF : 0);
 }
 
-int TVideoPath::Pull(AVFrame* frame) {
+// The next filtered picture with its pts in µs: 0, AVERROR(EAGAIN) or AVERROR_EOF.
+int TVideoPath::pull(AVFrame* frame) {
+  if (!FSink) return AVERROR_EOF;
   if (!FSynth.Empty()) {
     const int pumped = FSynth.Pump();
     if (pumped < 0) return pumped;
@@ -135,6 +109,86 @@ int TVideoPath::Pull(AVFrame* frame) {
   if (rc < 0) return rc;
   if (frame->pts != AV_NOPTS_VALUE) frame->pts = av_rescale_q(frame->pts, av_buffersink_get_time_base(FSink), microseconds);
   return 0;
+}
+
+// Without a scaler the encoder cannot take pictures of another size.
+void TVideoPath::refuseSizeChange(const AVFrame* frame) const {
+  if (FResample || (frame->width == FInput.Width && frame->height == FInput.Height)) return;
+  const char* format = av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format));
+  throw EVelocastError(base::Format("Input Stream #%d.%d frame size changed to %dx%d, %s", FRate.SourceFile,
+                                    FRate.SourceStream, frame->width, frame->height, format ? format : "none"));
+}
+
+void TVideoPath::rebuildFor(const AVFrame* frame) {
+  TVideoInput changed = FInput;
+  changed.Width = frame->width;
+  changed.Height = frame->height;
+  changed.Format = static_cast<AVPixelFormat>(frame->format);
+  if (frame->sample_aspect_ratio.num) changed.SampleAspect = frame->sample_aspect_ratio;
+  TVideoGraphSettings settings = FSettings;
+  settings.Width = FEncoder->width;
+  settings.Height = FEncoder->height;
+  Build(changed, settings, [] {});
+}
+
+int64_t TVideoPath::Out(AVFrame* frame, const TVideoStep& step) {
+  int64_t drained = 0;  // frames the old graph gave out before a rebuild
+  if (frame->width != FInput.Width || frame->height != FInput.Height || frame->format != FInput.Format) {
+    refuseSizeChange(frame);
+    // The graph was built for other pictures: it gives out what it holds, and is built anew.
+    if (push(nullptr) >= 0) drained = pullAndEncode(step);
+    rebuildFor(frame);
+  }
+  if (push(frame) < 0) throw EVelocastError("Error while filtering video");
+  TVideoStep rest = step;
+  rest.FramesLeft -= drained;
+  return drained + pullAndEncode(rest);
+}
+
+int64_t TVideoPath::Flush(const TVideoStep& step) {
+  int64_t encoded = 0;
+  if (push(nullptr) >= 0) encoded = pullAndEncode(step);
+  FOutput.Encode(nullptr, "Video encoding failed");
+  return encoded;
+}
+
+int64_t TVideoPath::pullAndEncode(const TVideoStep& step) {
+  int64_t encoded = 0;
+  AVFrame* filtered = FFiltered.get();
+  while (pull(filtered) == 0) {
+    encoded += encodeCopies(filtered, step, step.FramesLeft - encoded);
+    av_frame_unref(filtered);
+  }
+  return encoded;
+}
+
+// The frame-rate rule: the picture is encoded as often as the output clock needs to keep up
+// with the sync clock, within the frame and recording limits.
+int64_t TVideoPath::encodeCopies(AVFrame* frame, const TVideoStep& step, int64_t framesLeft) {
+  const AVRational timeBase = FEncoder->time_base;
+  int64_t pts = frame->pts != AV_NOPTS_VALUE ? frame->pts : step.InputPts;  // µs
+  if (step.SyncPts) pts = *step.SyncPts;
+  const double syncTime = static_cast<double>(pts) / AV_TIME_BASE / av_q2d(timeBase);  // encoder ticks
+  int64_t copies = VideoFrameCopies(syncTime, FSyncOpts, FRate.SyncMethod, FRate.VariableRateFormat);
+  copies = std::min<int64_t>(copies, framesLeft);
+  if (FRate.RecordingTime != INT64_MAX) {
+    const int64_t limit =
+        av_rescale_q_rnd(FRate.RecordingTime, microseconds, timeBase, static_cast<AVRounding>(AV_ROUND_UP));
+    copies = std::min<int64_t>(copies, limit - FSyncOpts);
+  }
+  if (copies <= 0) return 0;
+  frame->pict_type = AV_PICTURE_TYPE_NONE;
+  frame->quality = FRate.SameQuality ? step.Quality : FEncoder->global_quality;
+  if (FEncoder->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) {
+    if (FRate.TopFieldFirst != -1) media::SetFrameTopFieldFirst(*frame, FRate.TopFieldFirst != 0);
+  }
+  media::SetFrameDuration(*frame, 1);  // encoder ticks
+  for (int64_t i = 0; i < copies; ++i) {
+    frame->pts = FSyncOpts;
+    FOutput.Encode(frame, "Video encoding failed");
+    ++FSyncOpts;
+  }
+  return copies;
 }
 
 }  // namespace vc::engine

@@ -2,11 +2,14 @@
 // RAII owners for the media libraries' handles. Every handle the program holds lives in one of
 // these; nothing calls the matching free function by hand.
 #include <memory>
+#include <string>
+#include <type_traits>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavcodec/bsf.h>
 #include <libavfilter/avfilter.h>
+#include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/dict.h>
@@ -17,9 +20,19 @@ extern "C" {
 
 namespace vc::media {
 
-struct TInputFormatDeleter {
-  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+// Frees a handle with the library's own function, which takes the handle (sws_freeContext,
+// av_free) or its address (avcodec_free_context, which also clears it).
+template <auto Free>
+struct TLibraryDeleter {
+  template <class T>
+  void operator()(T* handle) const {
+    if constexpr (std::is_invocable_v<decltype(Free), T*>)
+      Free(handle);
+    else
+      Free(&handle);
+  }
 };
+
 // An output context also owns its file: the deleter closes the file when the muxer opened one.
 struct TOutputFormatDeleter {
   void operator()(AVFormatContext* c) const {
@@ -27,32 +40,13 @@ struct TOutputFormatDeleter {
     avformat_free_context(c);
   }
 };
-struct TCodecContextDeleter {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct TFrameDeleter {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct TPacketDeleter {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct TFilterGraphDeleter {
-  void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
-};
-struct TFilterInOutDeleter {
-  void operator()(AVFilterInOut* io) const { avfilter_inout_free(&io); }
-};
-struct TSwrDeleter {
-  void operator()(SwrContext* s) const { swr_free(&s); }
-};
-struct TSwsDeleter {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-struct TBsfDeleter {
-  void operator()(AVBSFContext* b) const { av_bsf_free(&b); }
-};
-struct TAudioFifoDeleter {
-  void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+// Sample planes made by av_samples_alloc_array_and_samples: the array of plane pointers and the
+// one buffer they all point into.
+struct TSamplePlanesDeleter {
+  void operator()(uint8_t** planes) const {
+    av_freep(&planes[0]);
+    av_freep(&planes);
+  }
 };
 // A custom I/O context and its buffer (which the library may have replaced since allocation).
 struct TIOContextDeleter {
@@ -62,18 +56,20 @@ struct TIOContextDeleter {
   }
 };
 
-using TInputFormatPtr = std::unique_ptr<AVFormatContext, TInputFormatDeleter>;
+using TInputFormatPtr = std::unique_ptr<AVFormatContext, TLibraryDeleter<avformat_close_input>>;
 using TOutputFormatPtr = std::unique_ptr<AVFormatContext, TOutputFormatDeleter>;
-using TCodecContextPtr = std::unique_ptr<AVCodecContext, TCodecContextDeleter>;
-using TFramePtr = std::unique_ptr<AVFrame, TFrameDeleter>;
-using TPacketPtr = std::unique_ptr<AVPacket, TPacketDeleter>;
-using TFilterGraphPtr = std::unique_ptr<AVFilterGraph, TFilterGraphDeleter>;
-using TFilterInOutPtr = std::unique_ptr<AVFilterInOut, TFilterInOutDeleter>;
-using TSwrPtr = std::unique_ptr<SwrContext, TSwrDeleter>;
-using TSwsPtr = std::unique_ptr<SwsContext, TSwsDeleter>;
-using TBsfPtr = std::unique_ptr<AVBSFContext, TBsfDeleter>;
-using TAudioFifoPtr = std::unique_ptr<AVAudioFifo, TAudioFifoDeleter>;
+using TCodecContextPtr = std::unique_ptr<AVCodecContext, TLibraryDeleter<avcodec_free_context>>;
+using TFramePtr = std::unique_ptr<AVFrame, TLibraryDeleter<av_frame_free>>;
+using TPacketPtr = std::unique_ptr<AVPacket, TLibraryDeleter<av_packet_free>>;
+using TFilterGraphPtr = std::unique_ptr<AVFilterGraph, TLibraryDeleter<avfilter_graph_free>>;
+using TFilterInOutPtr = std::unique_ptr<AVFilterInOut, TLibraryDeleter<avfilter_inout_free>>;
+using TSwrPtr = std::unique_ptr<SwrContext, TLibraryDeleter<swr_free>>;
+using TSwsPtr = std::unique_ptr<SwsContext, TLibraryDeleter<sws_freeContext>>;
+using TBsfPtr = std::unique_ptr<AVBSFContext, TLibraryDeleter<av_bsf_free>>;
+using TAudioFifoPtr = std::unique_ptr<AVAudioFifo, TLibraryDeleter<av_audio_fifo_free>>;
 using TIOContextPtr = std::unique_ptr<AVIOContext, TIOContextDeleter>;
+using TSamplePlanesPtr = std::unique_ptr<uint8_t*, TSamplePlanesDeleter>;
+using TBufferSrcParametersPtr = std::unique_ptr<AVBufferSrcParameters, TLibraryDeleter<av_free>>;
 
 inline TFramePtr MakeFrame() { return TFramePtr(av_frame_alloc()); }
 inline TPacketPtr MakePacket() { return TPacketPtr(av_packet_alloc()); }

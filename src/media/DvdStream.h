@@ -28,9 +28,6 @@ class TDvdStream final : public TStream {
   // Only from the beginning; other origins answer -1. Offsets are clamped to [0, Size].
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
 
-  int32_t FirstBlock() const { return FFirstBlock; }
-  int32_t EndBlock() const { return FEndBlock; }
-
  private:
   void startRange();
   void readFirstBlock(int32_t chapter);

@@ -92,11 +92,6 @@ void RouteCodecLogToThisThread(AVCodecContext* context) {
   if (context) context->opaque = sinkOfThisThread();
 }
 
-int RegisteredLogThreads() {
-  std::shared_lock lock(registryMutex);
-  return static_cast<int>(registry().size());
-}
-
 void InstallMediaLogRouter() { av_log_set_callback(routeLine); }
 
 void RemoveMediaLogRouter() { av_log_set_callback(av_log_default_callback); }

@@ -37,9 +37,6 @@ void RouteCodecLogToThisThread(AVCodecContext* context);
 // more detail raises it (never lowers it, another sink may want it).
 void RaiseMediaLogLevel(int level);
 
-// Number of registered threads (for diagnostics and tests).
-int RegisteredLogThreads();
-
 // Called by the library binding when it registers and unregisters.
 void InstallMediaLogRouter();
 void RemoveMediaLogRouter();

@@ -6,10 +6,12 @@
 // limited to kStageFormats (the library then converts to planar 4:2:0 where needed), and pulls
 // the filtered pictures from Sink().
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "media/AVHandles.h"
+#include "media/FilterGraphBuilder.h"
 #include "media/FilterPlan.h"
 #include "media/SynthStage.h"
 
@@ -19,8 +21,9 @@ namespace vc::media {
 extern const AVPixelFormat kStageFormats[];
 
 struct TSubGraphOptions {
-  std::string ScalerOptions;  // the graph's scale_sws_opts ("flags=..."); empty for the default
-  int Threads = 0;            // 0 for the library's choice
+  std::optional<int> ScalerFlags;  // libswscale flags of the sub-graphs' scalers; none for the default
+  int Threads = 0;                 // 0 for the library's choice
+  std::string Failure = "Error opening filters!";  // what a sub-graph that cannot be built throws
 };
 
 class TSynthChain final {
@@ -31,9 +34,10 @@ class TSynthChain final {
 
   // Builds the stages for plan.Scripts and the sub-graphs for plan.Graphs[1..] behind firstSink,
   // the configured sink of the caller's sub-graph. lastFormats limits the last sink
-  // (AV_PIX_FMT_NONE-terminated; null takes any). Returns 0 or a negative library error; a
-  // "synth" without a script logs why and gives AVERROR(EINVAL). Throws EVelocastError("Can
-  // not load <file>") when the script library is missing. Without scripts nothing is built.
+  // (AV_PIX_FMT_NONE-terminated; null takes any). Returns 0, or AVERROR(EINVAL) after logging
+  // why for a "synth" without a script. Throws EVelocastError("Can not load <file>") when the
+  // script library is missing, and options.Failure for a sub-graph that cannot be built.
+  // Without scripts nothing is built.
   int Build(const TFilterPlan& plan, AVFilterContext* firstSink, const AVPixelFormat* lastFormats,
             const TSubGraphOptions& options);
   void Reset();
@@ -52,18 +56,13 @@ class TSynthChain final {
     AVFilterContext* Sink = nullptr;    // owned by Graph
     bool InputEnded = false;
   };
-  int buildSubGraph(TSubGraph& sub, AVFilterContext* previousSink, const std::string& text,
-                    const AVPixelFormat* formats, const TSubGraphOptions& options);
+  static void buildSubGraph(TSubGraph& sub, AVFilterContext* previousSink, const std::string& text,
+                            const AVPixelFormat* formats, const TSubGraphOptions& options);
 
   AVFilterContext* FFirstSink = nullptr;
   std::vector<std::unique_ptr<TSynthStage>> FStages;  // FStages[i] feeds FGraphs[i]
   std::vector<TSubGraph> FGraphs;
   TFramePtr FPicture = MakeFrame();
 };
-
-// Links text between from (output pad 0) and to (input pad 0) in graph, as the engine and the
-// preview link the user's filter text: "in" names from, "out" names to; an empty text links them
-// directly.
-int LinkFilterText(AVFilterGraph* graph, const std::string& text, AVFilterContext* from, AVFilterContext* to);
 
 }  // namespace vc::media

@@ -53,24 +53,17 @@ void TAVPlayer::SetVideoFilters(const std::string& text) {
   if (FFilter) FFilter->Config().SetVideoFilters(text);
 }
 
-void TAVPlayer::SetDisableAudio(bool disable) {
-  FDisableAudio = disable;
-  if (FFilter) FFilter->Config().SetDisableAudio(disable);
+template <class T>
+void TAVPlayer::keepAndForward(T& field, T value, void (IAVConfig::*set)(T)) {
+  field = value;
+  if (FFilter) (FFilter->Config().*set)(value);
 }
 
-void TAVPlayer::SetAudioIndex(int32_t index) {
-  FAudioIndex = index;
-  if (FFilter) FFilter->Config().SetAudioIndex(index);
-}
-
-void TAVPlayer::SetVideoIndex(int32_t index) {
-  FVideoIndex = index;
-  if (FFilter) FFilter->Config().SetVideoIndex(index);
-}
-
+void TAVPlayer::SetDisableAudio(bool disable) { keepAndForward(FDisableAudio, disable, &IAVConfig::SetDisableAudio); }
+void TAVPlayer::SetAudioIndex(int32_t index) { keepAndForward(FAudioIndex, index, &IAVConfig::SetAudioIndex); }
+void TAVPlayer::SetVideoIndex(int32_t index) { keepAndForward(FVideoIndex, index, &IAVConfig::SetVideoIndex); }
 void TAVPlayer::SetSubtitleIndex(int32_t index) {
-  FSubtitleIndex = index;
-  if (FFilter) FFilter->Config().SetSubtitleIndex(index);
+  keepAndForward(FSubtitleIndex, index, &IAVConfig::SetSubtitleIndex);
 }
 
 int32_t TAVPlayer::VideoWidth() const { return FFilter ? FFilter->GetVideoWidth() : 0; }

@@ -64,6 +64,10 @@ class TAVPlayer final : public IGraphMember {
   void GraphDestroyed(TMediaGraph& graph) override;
 
  private:
+  // Keeps value for the next source and hands it to the loaded one's configuration.
+  template <class T>
+  void keepAndForward(T& field, T value, void (IAVConfig::*set)(T));
+
   TMediaGraph* FFilterGraph = nullptr;
   std::shared_ptr<TFFPushSource> FFilter;
   std::string FFileName;

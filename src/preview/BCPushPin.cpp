@@ -19,7 +19,7 @@ constexpr auto kNothingYetWait = std::chrono::milliseconds(10);
 }  // namespace
 
 TBCPushPin::TBCPushPin(TFFPushSource& source)
-    : TSourceStreamPin(source, "FFMPEG Push Source Pin", "Out"), FSource(source) {}
+    : TSourceStreamPin(source, "Out"), FSource(source) {}
 
 TBCPushPin::~TBCPushPin() = default;
 

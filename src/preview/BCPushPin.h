@@ -41,8 +41,6 @@ class TBCPushPin : public TSourceStreamPin {
   size_t SubtitleCount() const;
   // The next delivered sample starts a new segment.
   void SetDiscontinuity();
-  // Quality messages from downstream are accepted and ignored.
-  TResult Notify() { return TResult::S_OK; }
 
   // Proposes a new media type to the renderer (after a stream switch or a new filter text): up to
   // 10 attempts 100 ms apart; then the type is set and the allocator sized anew.

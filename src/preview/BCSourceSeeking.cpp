@@ -56,19 +56,16 @@ TResult TBCSourceSeeking::SetTimeFormat(const TTimeFormat* format) {
   return isMediaTime(format) ? TResult::S_OK : TResult::E_INVALIDARG;
 }
 
-TResult TBCSourceSeeking::GetDuration(int64_t* duration) {
-  if (!duration) return TResult::E_POINTER;
+template <class T>
+TResult TBCSourceSeeking::readGuarded(T* out, const T& field) const {
+  if (!out) return TResult::E_POINTER;
   std::lock_guard lock(FSeekingLock);
-  *duration = FDuration;
+  *out = field;
   return TResult::S_OK;
 }
 
-TResult TBCSourceSeeking::GetStopPosition(int64_t* stop) {
-  if (!stop) return TResult::E_POINTER;
-  std::lock_guard lock(FSeekingLock);
-  *stop = FStop;
-  return TResult::S_OK;
-}
+TResult TBCSourceSeeking::GetDuration(int64_t* duration) { return readGuarded(duration, FDuration); }
+TResult TBCSourceSeeking::GetStopPosition(int64_t* stop) { return readGuarded(stop, FStop); }
 
 // The source cannot know what the renderers show; callers use the graph's own position.
 TResult TBCSourceSeeking::GetCurrentPosition(int64_t* /*current*/) { return TResult::E_NOTIMPL; }
@@ -137,12 +134,7 @@ TResult TBCSourceSeeking::SetRate(double rate) {
   return ChangeRate();
 }
 
-TResult TBCSourceSeeking::GetRate(double* rate) {
-  if (!rate) return TResult::E_POINTER;
-  std::lock_guard lock(FSeekingLock);
-  *rate = FRate;
-  return TResult::S_OK;
-}
+TResult TBCSourceSeeking::GetRate(double* rate) { return readGuarded(rate, FRate); }
 
 TResult TBCSourceSeeking::GetPreroll(int64_t* preroll) {
   if (!preroll) return TResult::E_POINTER;

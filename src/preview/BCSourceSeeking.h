@@ -60,6 +60,10 @@ class TBCSourceSeeking : public TSourceFilter, public IMediaSeeking {
   TMediaType FCurrentFileMediaType;  // what the file-source part reports back
 
  private:
+  // Copies field to out under the seeking lock; E_POINTER without out.
+  template <class T>
+  TResult readGuarded(T* out, const T& field) const;
+
   mutable std::recursive_mutex FSeekingLock;
 };
 

@@ -20,19 +20,6 @@ TBaseRenderer::~TBaseRenderer() {
   if (TSourceStreamPin* pin = ConnectedPin()) pin->Disconnect();
 }
 
-bool TBaseRenderer::Paced() const {
-  std::lock_guard lock(FLock);
-  return FPaced;
-}
-
-void TBaseRenderer::SetPaced(bool paced) {
-  {
-    std::lock_guard lock(FLock);
-    FPaced = paced;
-  }
-  FChanged.notify_all();
-}
-
 TResult TBaseRenderer::CheckMediaType(const TMediaType& type) const {
   if (type.Major != FKind || !type.HasFormat()) return TResult::VFW_E_TYPE_NOT_ACCEPTED;
   if (FKind == TMajorType::Video && (type.Sub != TSubType::RGB32 || !type.VideoInfo()))

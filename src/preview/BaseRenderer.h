@@ -34,8 +34,6 @@ class TBaseRenderer {
   TBaseRenderer& operator=(const TBaseRenderer&) = delete;
 
   TMajorType Kind() const { return FKind; }
-  bool Paced() const;
-  void SetPaced(bool paced);
 
   // Connection (called by the output pin while the graph is built).
   virtual TResult CheckMediaType(const TMediaType& type) const;
@@ -94,7 +92,7 @@ class TBaseRenderer {
   std::shared_ptr<TMemAllocator> FAllocator;
   mutable std::mutex FLock;
   std::condition_variable FChanged;
-  bool FPaced;
+  const bool FPaced;
   TSourceStreamPin* FPin = nullptr;
   TMediaType FMediaType;
   TFilterState FState = TFilterState::Stopped;

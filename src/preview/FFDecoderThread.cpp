@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "base/Prompts.h"
+#include "media/AVCompat.h"
 #include "media/KeyFrameSeek.h"
 #include "preview/FFPushSource.h"
 #include "preview/SeekBounds.h"
@@ -21,30 +22,6 @@ constexpr auto kEndOfInputPoll = std::chrono::milliseconds(50);
 constexpr auto kIdlePoll = std::chrono::milliseconds(10);
 
 int64_t units(double seconds) { return std::llround(seconds * UnitsPerSecond); }
-
-bool interlaced(const AVFrame& frame) {
-#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(58, 7, 100)
-  return frame.flags & AV_FRAME_FLAG_INTERLACED;
-#else
-  return frame.interlaced_frame;
-#endif
-}
-
-bool topFieldFirst(const AVFrame& frame) {
-#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(58, 7, 100)
-  return frame.flags & AV_FRAME_FLAG_TOP_FIELD_FIRST;
-#else
-  return frame.top_field_first;
-#endif
-}
-
-void clearInterlaced(AVFrame& frame) {
-#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(58, 7, 100)
-  frame.flags &= ~AV_FRAME_FLAG_INTERLACED;
-#else
-  frame.interlaced_frame = 0;
-#endif
-}
 
 }  // namespace
 
@@ -224,8 +201,8 @@ void TFFPushSource::receiveVideoFrames(double passOffset) {
   while (avcodec_receive_frame(FVideoDecoder.get(), frame.get()) >= 0) {
     frame->pts = FGuesser.Guess(frame->pkt_dts, frame->pts);
     // Only bottom-field-first pictures are deinterlaced; the others pass the deinterlacer as they are.
-    const bool bottomFirst = interlaced(*frame) && !topFieldFirst(*frame);
-    if (!bottomFirst) clearInterlaced(*frame);
+    const bool bottomFirst = media::FrameInterlaced(*frame) && !media::FrameTopFieldFirst(*frame);
+    if (!bottomFirst) media::SetFrameInterlaced(*frame, false);
     const TVideoInput& input = FPictureInput;
     const bool fits = input.Width == frame->width && input.Height == frame->height && input.Format == frame->format &&
                       (input.Deinterlace || !bottomFirst);

@@ -280,45 +280,46 @@ int32_t TFFPushSource::GetSubtitleStreamCount() { return static_cast<int32_t>(FS
 int32_t TFFPushSource::GetVideoWidth() { return HasVideo() ? FVideoWidth.load() : 0; }
 int32_t TFFPushSource::GetVideoHeight() { return HasVideo() ? FVideoHeight.load() : 0; }
 
-// Stream switches take effect while the decoder thread runs; before Load there is nothing to
-// switch. A kind the file does not have cannot be switched (the index check fails first).
 void TFFPushSource::SetAudioIndex(int32_t index) {
-  if (index == FAudioChoice) return;
-  VC_ASSERT(index >= 0 && index < static_cast<int32_t>(FAudioList.size()));
-  std::lock_guard decode(FDecodeLock);
-  if (!FDecoderThread.joinable()) return;
-  FAudioChoice = index;
-  FAudioPin->Clear();
-  closeStream(TKind::Audio);
-  openStream(TKind::Audio);
-  if (FAudioPin->IsConnected() && HasAudio()) {
-    TMediaType type;
-    if (FAudioPin->GetMediaType(0, &type) == TResult::S_OK) FAudioPin->Renegotiate(type);
-  }
+  switchStream(FAudioChoice, FAudioList, index, [this] {
+    FAudioPin->Clear();
+    closeStream(TKind::Audio);
+    openStream(TKind::Audio);
+    if (FAudioPin->IsConnected() && HasAudio()) {
+      TMediaType type;
+      if (FAudioPin->GetMediaType(0, &type) == TResult::S_OK) FAudioPin->Renegotiate(type);
+    }
+  });
 }
 
 void TFFPushSource::SetVideoIndex(int32_t index) {
-  if (index == FVideoChoice) return;
-  VC_ASSERT(index >= 0 && index < static_cast<int32_t>(FVideoList.size()));
-  std::lock_guard decode(FDecodeLock);
-  if (!FDecoderThread.joinable()) return;
-  FVideoChoice = index;
-  FVideoPin->Clear();
-  closeStream(TKind::Video);
-  FGuesser.Reset();
-  openStream(TKind::Video);
-  if (FVideoPin->IsConnected()) FVideoPin->Renegotiate(videoMediaType());
+  switchStream(FVideoChoice, FVideoList, index, [this] {
+    FVideoPin->Clear();
+    closeStream(TKind::Video);
+    FGuesser.Reset();
+    openStream(TKind::Video);
+    if (FVideoPin->IsConnected()) FVideoPin->Renegotiate(videoMediaType());
+  });
 }
 
 void TFFPushSource::SetSubtitleIndex(int32_t index) {
-  if (index == FSubtitleChoice) return;
-  VC_ASSERT(index >= 0 && index < static_cast<int32_t>(FSubtitleList.size()));
+  switchStream(FSubtitleChoice, FSubtitleList, index, [this] {
+    FVideoPin->ClearSubtitles();
+    closeStream(TKind::Subtitle);
+    openStream(TKind::Subtitle);
+  });
+}
+
+// Stream switches take effect while the decoder thread runs; before Load there is nothing to
+// switch. A kind the file does not have cannot be switched (the index check fails first).
+void TFFPushSource::switchStream(std::atomic<int32_t>& choice, const std::vector<int>& list, int32_t index,
+                                 const std::function<void()>& reopen) {
+  if (index == choice) return;
+  VC_ASSERT(index >= 0 && index < static_cast<int32_t>(list.size()));
   std::lock_guard decode(FDecodeLock);
   if (!FDecoderThread.joinable()) return;
-  FSubtitleChoice = index;
-  FVideoPin->ClearSubtitles();
-  closeStream(TKind::Subtitle);
-  openStream(TKind::Subtitle);
+  choice = index;
+  reopen();
 }
 
 // ---- Seeking ----

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -84,8 +85,6 @@ class TFFPushSource final : public TBCSourceSeeking, public IAVConfig {
   bool DecoderRunning() const { return FDecoderThread.joinable() && !FDecoderEnded; }
   // Names of the filter instances in the current video filter graph ("src", "out", ...).
   std::vector<std::string> VideoFilterNames();
-  // Input duration of one pass, 100-ns units (0 when the input does not say).
-  int64_t InputDuration() const { return FInputDuration; }
 
  protected:
   TResult ChangeStart() override;
@@ -98,6 +97,9 @@ class TFFPushSource final : public TBCSourceSeeking, public IAVConfig {
   // Streams and decoders (under FDecodeLock).
   void openStream(TKind kind);
   void closeStream(TKind kind);
+  // Makes index (of list) the choice and reopen()s the kind, under the decode lock.
+  void switchStream(std::atomic<int32_t>& choice, const std::vector<int>& list, int32_t index,
+                    const std::function<void()>& reopen);
   void buildVideoGraph();
   int streamIndex(TKind kind) const;
   AVStream* stream(TKind kind) const;

@@ -3,11 +3,9 @@
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
-#include <libavutil/opt.h>
 }
 
 #include "base/Errors.h"
-#include "base/Format.h"
 #include "media/FilterText.h"
 
 namespace vc::preview {
@@ -18,12 +16,9 @@ using base::EVelocastError;
 
 bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
-AVFilterContext* createFilter(AVFilterGraph* graph, const char* filterName, const char* instanceName) {
-  const AVFilter* filter = avfilter_get_by_name(filterName);
-  AVFilterContext* context = filter ? avfilter_graph_alloc_filter(graph, filter, instanceName) : nullptr;
-  if (!context) throw EVelocastError("Can not create filter");
-  return context;
-}
+const media::TFilterGraphErrors kErrors{"Can not create filter", "Can not init filter", "line filter failed",
+                                        "Parse Graph Failed", "config graph failed"};
+constexpr const char* kSynthFailure = "Parse Graph Failed";
 
 }  // namespace
 
@@ -37,68 +32,25 @@ void TPreviewFilterGraph::Reset() {
 void TPreviewFilterGraph::Build(const TVideoInput& input, const std::string& filterText, int scalerFlags) {
   Reset();
   FInput = input;
-  media::TFilterGraphPtr graph(avfilter_graph_alloc());
-  if (!graph) throw EVelocastError("Can not create filter");
-  graph->scale_sws_opts = av_strdup(base::Format("flags=%d", scalerFlags).c_str());
-
-  AVFilterContext* source = createFilter(graph.get(), "buffer", "src");
-  AVFilterContext* sink = createFilter(graph.get(), "buffersink", "out");
-
-  AVBufferSrcParameters* parameters = av_buffersrc_parameters_alloc();
-  if (!parameters) throw EVelocastError("Can not init filter");
-  parameters->format = input.Format;
-  parameters->width = input.Width;
-  parameters->height = input.Height;
-  parameters->time_base = input.TimeBase;
-  parameters->sample_aspect_ratio = input.SampleAspect.num > 0 ? input.SampleAspect : AVRational{1, 1};
-  parameters->frame_rate = input.FrameRate;
-  const int set = av_buffersrc_parameters_set(source, parameters);
-  av_free(parameters);
-  if (set < 0 || avfilter_init_str(source, nullptr) < 0) throw EVelocastError("Can not init filter");
-
   // "synth" items run between sub-graphs; the first ends in the pictures the scripts read.
   const std::string text = blank(filterText) ? std::string() : media::TranslateFilterText(filterText);
   const media::TFilterPlan plan = media::CutSynthStages(text);
   const AVPixelFormat sinkFormats[] = {AV_PIX_FMT_BGRA, AV_PIX_FMT_NONE};
-  if (av_opt_set_int_list(sink, "pix_fmts", plan.Scripts.empty() ? sinkFormats : media::kStageFormats, AV_PIX_FMT_NONE,
-                          AV_OPT_SEARCH_CHILDREN) < 0 ||
-      avfilter_init_str(sink, nullptr) < 0)
-    throw EVelocastError("Can not init filter");
 
+  media::TFilterGraphLayout layout;
+  layout.Source = input;
+  if (layout.Source.SampleAspect.num <= 0) layout.Source.SampleAspect = {1, 1};
   // Pictures marked interlaced go through the deinterlacer; the others pass it unchanged.
-  AVFilterContext* head = source;
-  if (input.Deinterlace) {
-    AVFilterContext* deinterlacer = createFilter(graph.get(), "yadif", "deinterlace");
-    if (avfilter_init_str(deinterlacer, "mode=send_frame:parity=auto:deint=interlaced") < 0)
-      throw EVelocastError("Can not init filter");
-    if (avfilter_link(source, 0, deinterlacer, 0) < 0) throw EVelocastError("line filter failed");
-    head = deinterlacer;
-  }
-
-  if (!blank(plan.Graphs.front())) {
-    media::TFilterInOutPtr outputs(avfilter_inout_alloc());
-    media::TFilterInOutPtr inputs(avfilter_inout_alloc());
-    if (!outputs || !inputs) throw EVelocastError("Parse Graph Failed");
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = head;
-    outputs->pad_idx = 0;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink;
-    inputs->pad_idx = 0;
-    AVFilterInOut* in = inputs.release();
-    AVFilterInOut* out = outputs.release();
-    const int parsed = avfilter_graph_parse_ptr(graph.get(), plan.Graphs.front().c_str(), &in, &out, nullptr);
-    avfilter_inout_free(&in);
-    avfilter_inout_free(&out);
-    if (parsed < 0) throw EVelocastError("Parse Graph Failed");
-  } else if (avfilter_link(head, 0, sink, 0) < 0) {
-    throw EVelocastError("line filter failed");
-  }
-  if (avfilter_graph_config(graph.get(), nullptr) < 0) throw EVelocastError("config graph failed");
-  if (FSynth.Build(plan, sink, sinkFormats, {base::Format("flags=%d", scalerFlags), 0}) < 0)
-    throw EVelocastError("Parse Graph Failed");
-  FGraph = std::move(graph);
-  FSource = source;
+  if (input.Deinterlace) layout.Head.push_back({"yadif", "mode=send_frame:parity=auto:deint=interlaced", "deinterlace", {}});
+  layout.ScalerFlags = scalerFlags;
+  layout.Filters = plan.Graphs.front();
+  layout.SinkFormats = plan.Scripts.empty() ? sinkFormats : media::kStageFormats;
+  layout.Errors = kErrors;
+  media::TFilterGraph built = media::BuildFilterGraph(layout);
+  if (FSynth.Build(plan, built.Sink, sinkFormats, {scalerFlags, 0, kSynthFailure}) < 0)
+    throw EVelocastError(kSynthFailure);
+  FGraph = std::move(built.Graph);
+  FSource = built.Source;
   FSink = FSynth.Sink();
 }
 

@@ -7,18 +7,16 @@
 #include <vector>
 
 #include "media/AVHandles.h"
+#include "media/FilterGraphBuilder.h"
 #include "media/SynthChain.h"
 
 namespace vc::preview {
 
-struct TVideoInput {
-  int Width = 0;   // pixels
-  int Height = 0;  // pixels
-  AVPixelFormat Format = AV_PIX_FMT_NONE;
-  AVRational TimeBase{1, 25};    // of the pictures' stamps (the stream's)
-  AVRational SampleAspect{0, 1};
-  AVRational FrameRate{0, 1};
-  bool Deinterlace = false;      // pictures marked interlaced are deinterlaced first
+// The decoded pictures (their stamps in the stream's time base), and whether pictures marked
+// interlaced are deinterlaced first.
+struct TVideoInput : media::TPictureSource {
+  TVideoInput() { TimeBase = {1, 25}; }
+  bool Deinterlace = false;
 };
 
 class TPreviewFilterGraph final {
@@ -31,7 +29,7 @@ class TPreviewFilterGraph final {
   // filter", "Can not init filter", "Parse Graph Failed", "line filter failed", "config graph
   // failed", or the filter-text translation's "Error opening filters!"; a "synth" item without
   // its script fails as "Parse Graph Failed", and one without the script library as "Can not
-  // load <file>". scalerFlags go into the graph as "flags=%d".
+  // load <file>". scalerFlags are the flags of every scaler of the graph.
   void Build(const TVideoInput& input, const std::string& filterText, int scalerFlags);
   void Reset();
   bool Built() const { return FGraph != nullptr; }

@@ -5,8 +5,8 @@
 
 namespace vc::preview {
 
-TSourceStreamPin::TSourceStreamPin(TSourceFilter& filter, std::string objectName, std::string pinName)
-    : FFilter(filter), FObjectName(std::move(objectName)), FName(std::move(pinName)) {}
+TSourceStreamPin::TSourceStreamPin(TSourceFilter& filter, std::string pinName)
+    : FFilter(filter), FName(std::move(pinName)) {}
 
 TSourceStreamPin::~TSourceStreamPin() {
   // The owner deactivates the pin first; this only guards against a thread left behind.

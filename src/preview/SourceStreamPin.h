@@ -23,12 +23,11 @@ class TSourceStreamPin {
  public:
   enum class TCommand { Init, Pause, Run, Stop, Exit };
 
-  TSourceStreamPin(TSourceFilter& filter, std::string objectName, std::string pinName);
+  TSourceStreamPin(TSourceFilter& filter, std::string pinName);
   virtual ~TSourceStreamPin();
   TSourceStreamPin(const TSourceStreamPin&) = delete;
   TSourceStreamPin& operator=(const TSourceStreamPin&) = delete;
 
-  const std::string& ObjectName() const { return FObjectName; }
   const std::string& Name() const { return FName; }
   TSourceFilter& Filter() const { return FFilter; }
 
@@ -88,7 +87,6 @@ class TSourceStreamPin {
   void threadProc();
 
   TSourceFilter& FFilter;
-  const std::string FObjectName;
   const std::string FName;
 
   mutable std::mutex FConnectionLock;
