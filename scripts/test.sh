@@ -17,3 +17,9 @@ fi
 bash scripts/build.sh "${build_args[@]}"
 cd "$dir"
 ctest --output-on-failure -j "$(nproc)" --timeout 900 "$@"
+
+# On CI the fuzz targets run for 30 s each once the suites have passed (from the build folder the
+# suites ran in; fuzz.sh finds the repository from its own path).
+if [ "${CI:-}" = "true" ]; then
+  bash ../scripts/fuzz.sh "" 30
+fi
