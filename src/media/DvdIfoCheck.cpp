@@ -213,10 +213,14 @@ bool checkIfo(dvd_reader_t* reader, int32_t titleSet, int32_t* titleSets, std::s
     if (!ifo.ReadHeader(header, problem)) return false;
     if (titleSet == 0) {
       if (!ifo.TablesInside(header, kManagerTables, std::size(kManagerTables), problem)) return false;
-      // The first-play chain sits in the header's sector, up to the header's last byte.
+      // The first-play chain sits in the header's sector, up to the header's last byte. libdvdnav
+      // starts every disc with it and does not check that there is one.
       const uint32_t firstPlay = bigEndian32(header + kFirstPlayPgc);
-      if (firstPlay != 0 && !ifo.ChainInside(firstPlay, int64_t{bigEndian32(header + kLastHeaderByte)} + 1, problem))
+      if (firstPlay == 0) {
+        problem = ifoName(titleSet, domain) + ": no first-play program chain";
         return false;
+      }
+      if (!ifo.ChainInside(firstPlay, int64_t{bigEndian32(header + kLastHeaderByte)} + 1, problem)) return false;
       if (!sectorTableInside(ifo, header, kManagerMenus, true, problem)) return false;
       if (titleSets && domain == DVD_READ_INFO_FILE) *titleSets = bigEndian16(header + kTitleSetCount);
     } else if (!ifo.TablesInside(header, kTitleSetTables, std::size(kTitleSetTables), problem) ||

@@ -106,8 +106,7 @@ class TScanner final {
     return true;
   }
 
-  // At least one hexadecimal digit; exactly `length` of them when length is not 0 and the next
-  // character is no hexadecimal digit.
+  // The hexadecimal digits that follow, at least one; when length is not 0, exactly that many.
   bool Hex(std::string& value, size_t length = 0) {
     const size_t from = FPos;
     const size_t count = skipWhile(isHexDigit);

@@ -58,8 +58,9 @@ TEST(DamagedDvd, AnIfoFileCutShortOrWithABrokenTableCannotBeOpened) {
       {"manager cut one byte short of two sectors", "VIDEO_TS.IFO", 4095, -1, 0},
       {"manager cut by one byte", "VIDEO_TS.IFO", 6143, -1, 0},
       {"title set cut inside its tables", "VTS_01_0.IFO", 6000, -1, 0},
-      // First-play chain with 65,000 commands the file does not hold.
+      // First-play chain with 65,000 commands the file does not hold, or none at all.
       {"first-play command count", "VIDEO_TS.IFO", 0, 0x4EC, 0xFF},
+      {"no first-play chain", "VIDEO_TS.IFO", 0, 0x86, 0x00},
       // A title chain that starts far outside its table, or inside it at the wrong place.
       {"title chain offset past the file", "VTS_01_0.IFO", 0, 0x100D, 0xFF},
       {"title chain offset past its table", "VTS_01_0.IFO", 0, 0x100F, 0x19},
