@@ -1,6 +1,8 @@
 // The object XML reader on any text: every property kind, nested objects, lists in both formats.
-// Whatever it accepts must also write out, in either format and layout.
+// Whatever it accepts must write out in either format and layout, and what it writes must read
+// back to an object that writes the same text: a stored value survives being saved again.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "base/Errors.h"
@@ -63,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;  // refused with the reader's own message
   }
   for (const auto format : {TPropFormat::Node, TPropFormat::Attr})
-    for (const bool indented : {false, true}) WriteObjectXml(read, format, TXmlLayout{indented});
+    for (const bool indented : {false, true}) {
+      const std::string written = WriteObjectXml(read, format, TXmlLayout{indented});
+      TOuter again;
+      ReadObjectXml(written, again);
+      if (WriteObjectXml(again, format, TXmlLayout{indented}) != written) std::abort();
+    }
   return 0;
 }
