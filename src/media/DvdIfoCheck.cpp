@@ -20,6 +20,7 @@ constexpr size_t kLastHeaderByte = 0x80;
 constexpr size_t kTitleSetCount = 0x3E;   // VIDEO_TS.IFO only
 constexpr size_t kFirstPlayPgc = 0x84;    // VIDEO_TS.IFO only: a byte offset
 constexpr size_t kProgramChainHeader = 236;  // bytes of a program chain before its tables
+constexpr uint32_t kTitleTable = 0xC4;       // VIDEO_TS.IFO: sector of the title table
 constexpr uint32_t kManagerMenus = 0xC8;      // VIDEO_TS.IFO: sector of the menus' program chains
 constexpr uint32_t kTitleSetChains = 0xCC;    // VTS_nn_0.IFO: sector of the titles' program chains
 constexpr uint32_t kTitleSetMenus = 0xD0;     // VTS_nn_0.IFO: sector of the menus' program chains
@@ -63,6 +64,15 @@ class TIfoFile final {
   }
 
   int64_t Bytes() const { return FBytes; }
+  // Titles on the disc, for the jumps the commands of program chains make; 0 leaves them unchecked.
+  void SetTitles(int32_t titles) { FTitles = titles; }
+
+  // The count at the start of the table the header field at offset points at (0 without one).
+  int32_t TableCount(const uint8_t* header, size_t offset) {
+    uint8_t count[2];
+    const int64_t start = int64_t{bigEndian32(header + offset)} * kSector;
+    return start != 0 && readAt(start, count, sizeof count) ? bigEndian16(count) : 0;
+  }
 
   // The first sector, which holds the header.
   bool ReadHeader(uint8_t (&header)[kSector], std::string& problem) {
@@ -99,13 +109,19 @@ class TIfoFile final {
       return offset == 0 || bytes == 0 || start + offset + bytes <= end;
     };
     bool inside = partInside(0xE6, programs) && partInside(0xE8, cells * 24) && partInside(0xEA, cells * 4);
-    if (const uint16_t commands = bigEndian16(chain + 0xE4); inside && commands != 0) {
+    int64_t commandCount = 0;
+    const uint16_t commands = bigEndian16(chain + 0xE4);
+    if (inside && commands != 0) {
       uint8_t counts[8];
-      inside = start + commands + 8 <= end && readAt(start + commands, counts, sizeof counts) &&
-               start + commands + 8 + 8 * (int64_t{bigEndian16(counts)} + bigEndian16(counts + 2) + bigEndian16(counts + 4)) <= end;
+      inside = start + commands + 8 <= end && readAt(start + commands, counts, sizeof counts);
+      commandCount = inside ? int64_t{bigEndian16(counts)} + bigEndian16(counts + 2) + bigEndian16(counts + 4) : 0;
+      inside = inside && start + commands + 8 + 8 * commandCount <= end;
     }
     if (!inside)
       return fail(problem, base::Format("the program chain at byte %lld runs past its table", static_cast<long long>(start)));
+    if (commandCount > 0 && !jumpsToTitlesOnDisc(start + commands + 8, commandCount))
+      return fail(problem, base::Format("a command of the program chain at byte %lld jumps to a title the disc does not have",
+                                        static_cast<long long>(start)));
     if (!programsStartAtCells(start + bigEndian16(chain + 0xE6), programs, cells))
       return fail(problem, base::Format("the program chain at byte %lld starts a program at a cell it does not have",
                                         static_cast<long long>(start)));
@@ -120,6 +136,21 @@ class TIfoFile final {
     if (!readAt(map, firstCells, static_cast<size_t>(programs))) return false;
     for (int64_t i = 0; i < programs; ++i)
       if (firstCells[i] < 1 || firstCells[i] > cells || (i > 0 && firstCells[i] <= firstCells[i - 1])) return false;
+    return true;
+  }
+
+  // libdvdnav asserts that a jump to a title (JumpTT: 0x3n 0xn2, the title in the low 7 bits of
+  // byte 5) names one of the disc's titles; its navigation runs the first-play chain as soon as
+  // the titles are listed.
+  bool jumpsToTitlesOnDisc(int64_t at, int64_t count) {
+    if (FTitles == 0) return true;
+    for (int64_t i = 0; i < count; ++i) {
+      uint8_t command[8];
+      if (!readAt(at + 8 * i, command, sizeof command)) return false;
+      const bool jumpToTitle = (command[0] & 0xF0) == 0x30 && (command[1] & 0x0F) == 0x02;
+      const int32_t title = command[5] & 0x7F;
+      if (jumpToTitle && (title < 1 || title > FTitles)) return false;
+    }
     return true;
   }
 
@@ -185,6 +216,7 @@ class TIfoFile final {
   dvd_file_t* FFile;
   std::string FName;
   int64_t FBytes = 0;  // the file's whole sectors
+  int32_t FTitles = 0;
 };
 
 std::string ifoName(int32_t titleSet, dvd_read_domain_t domain) {
@@ -201,8 +233,13 @@ bool sectorTableInside(TIfoFile& ifo, const uint8_t* header, size_t offset, bool
 }
 
 // One IFO file and its copy, each checked when present (libdvdread reads the copy when the file
-// itself fails). Returns the title sets listed in VIDEO_TS.IFO through titleSets.
-bool checkIfo(dvd_reader_t* reader, int32_t titleSet, int32_t* titleSets, std::string& problem) {
+// itself fails). VIDEO_TS.IFO, checked first, gives the disc's counts.
+struct TDiscCounts {
+  int32_t TitleSets = 0;
+  int32_t Titles = 0;
+};
+
+bool checkIfo(dvd_reader_t* reader, int32_t titleSet, TDiscCounts& disc, std::string& problem) {
   bool anyPresent = false;
   for (const dvd_read_domain_t domain : {DVD_READ_INFO_FILE, DVD_READ_INFO_BACKUP_FILE}) {
     TFilePtr file(DVDOpenFile(reader, titleSet, domain));
@@ -213,6 +250,11 @@ bool checkIfo(dvd_reader_t* reader, int32_t titleSet, int32_t* titleSets, std::s
     if (!ifo.ReadHeader(header, problem)) return false;
     if (titleSet == 0) {
       if (!ifo.TablesInside(header, kManagerTables, std::size(kManagerTables), problem)) return false;
+      if (domain == DVD_READ_INFO_FILE) {
+        disc.TitleSets = bigEndian16(header + kTitleSetCount);
+        disc.Titles = ifo.TableCount(header, kTitleTable);
+      }
+      ifo.SetTitles(disc.Titles);
       // The first-play chain sits in the header's sector, up to the header's last byte. libdvdnav
       // starts every disc with it and does not check that there is one.
       const uint32_t firstPlay = bigEndian32(header + kFirstPlayPgc);
@@ -220,13 +262,15 @@ bool checkIfo(dvd_reader_t* reader, int32_t titleSet, int32_t* titleSets, std::s
         problem = ifoName(titleSet, domain) + ": no first-play program chain";
         return false;
       }
-      if (!ifo.ChainInside(firstPlay, int64_t{bigEndian32(header + kLastHeaderByte)} + 1, problem)) return false;
-      if (!sectorTableInside(ifo, header, kManagerMenus, true, problem)) return false;
-      if (titleSets && domain == DVD_READ_INFO_FILE) *titleSets = bigEndian16(header + kTitleSetCount);
-    } else if (!ifo.TablesInside(header, kTitleSetTables, std::size(kTitleSetTables), problem) ||
-               !sectorTableInside(ifo, header, kTitleSetChains, false, problem) ||
-               !sectorTableInside(ifo, header, kTitleSetMenus, true, problem)) {
-      return false;
+      if (!ifo.ChainInside(firstPlay, int64_t{bigEndian32(header + kLastHeaderByte)} + 1, problem) ||
+          !sectorTableInside(ifo, header, kManagerMenus, true, problem))
+        return false;
+    } else {
+      ifo.SetTitles(disc.Titles);
+      if (!ifo.TablesInside(header, kTitleSetTables, std::size(kTitleSetTables), problem) ||
+          !sectorTableInside(ifo, header, kTitleSetChains, false, problem) ||
+          !sectorTableInside(ifo, header, kTitleSetMenus, true, problem))
+        return false;
     }
   }
   if (titleSet == 0 && !anyPresent) {
@@ -239,14 +283,14 @@ bool checkIfo(dvd_reader_t* reader, int32_t titleSet, int32_t* titleSets, std::s
 }  // namespace
 
 bool DvdIfoFilesSound(dvd_reader_t* reader, std::string& problem) {
-  int32_t titleSets = 0;
-  if (!checkIfo(reader, 0, &titleSets, problem)) return false;
-  if (titleSets > kMaxTitleSets) {
-    problem = base::Format("VIDEO_TS.IFO: %d title sets", titleSets);
+  TDiscCounts disc;
+  if (!checkIfo(reader, 0, disc, problem)) return false;
+  if (disc.TitleSets > kMaxTitleSets) {
+    problem = base::Format("VIDEO_TS.IFO: %d title sets", disc.TitleSets);
     return false;
   }
-  for (int32_t n = 1; n <= titleSets; ++n)
-    if (!checkIfo(reader, n, nullptr, problem)) return false;
+  for (int32_t n = 1; n <= disc.TitleSets; ++n)
+    if (!checkIfo(reader, n, disc, problem)) return false;
   return true;
 }
 

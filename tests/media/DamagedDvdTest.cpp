@@ -64,6 +64,8 @@ TEST(DamagedDvd, AnIfoFileCutShortOrWithABrokenTableCannotBeOpened) {
       // A title chain that starts far outside its table, or inside it at the wrong place.
       {"title chain offset past the file", "VTS_01_0.IFO", 0, 0x100D, 0xFF},
       {"title chain offset past its table", "VTS_01_0.IFO", 0, 0x100F, 0x19},
+      // The first-play chain jumps to title 27 of two (libdvdnav asserts).
+      {"first-play jump target", "VIDEO_TS.IFO", 0, 0x4F9, 27},
       // Title 1's programs start at cell 0 (libdvdnav asserts) or at cell 255 of a chain of three.
       {"program map at cell 0", "VTS_01_0.IFO", 0, 0x1114, 0x00},
       {"program map past the cells", "VTS_01_0.IFO", 0, 0x1115, 0xFF},
