@@ -1,8 +1,11 @@
 #pragma once
 // Checks of a DVD's IFO files made before libdvdread parses them. libdvdread 6.1 frees a table
-// twice when an IFO is cut short, so a damaged disc would end the process instead of failing to
-// open. What can be checked without parsing is: each IFO's header, and that every table the
-// header points at, and the table's own length, lie within the file.
+// twice when an IFO is cut short, and libdvdnav follows program chains, program maps and title
+// jumps without bounds, so a damaged disc would end the process instead of failing to open.
+// Checked from the raw bytes: each IFO's header; that every table the header points at, and the
+// table's own length, lie within the file; that every program chain with its commands, program
+// map and cells lies within its table; that programs start at cells of their chain; and that
+// commands jump only to titles of the disc.
 #include <string>
 
 extern "C" {
