@@ -383,7 +383,8 @@ std::optional<TDvdTitle> TDvdNav::ScanTitle(int32_t title) {
   uint64_t* times = nullptr;  // chapter end times, 90 kHz
   uint64_t duration = 0;
   const uint32_t count = dvdnav_describe_title_chapters(F->Nav.get(), title, &times, &duration);
-  std::unique_ptr<uint64_t, decltype(&std::free)> owned(times, &std::free);
+  // A title without chapters comes back as 0 with times pointing at a table libdvdnav has freed.
+  std::unique_ptr<uint64_t, decltype(&std::free)> owned(count > 0 ? times : nullptr, &std::free);
   if (count == 0 || !times) return std::nullopt;
 
   TDvdTitle result;

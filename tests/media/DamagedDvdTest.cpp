@@ -88,11 +88,13 @@ TEST(DamagedDvd, ATitleWhoseChaptersPointOutsideItsChainIsSkipped) {
   const TDamage cases[] = {
       // The manager gives title 1 more chapters than its title set lists.
       {"chapter count of title 1", "VIDEO_TS.IFO", 0, 0x80B, 0xFF},
+      // No chapters for title 1: libdvdnav frees the chapter table it still hands out.
+      {"no chapters for title 1", "VIDEO_TS.IFO", 0, 0x80B, 0x00},
       // Title 2's chapter starts at program 0, or at a program its chain does not have.
       {"program 0 for title 2", "VTS_01_0.IFO", 0, 0x81F, 0x00},
       {"program 9 for title 2", "VTS_01_0.IFO", 0, 0x81F, 0x09},
   };
-  const std::vector<std::vector<int32_t>> listed = {{2}, {1}, {1}};
+  const std::vector<std::vector<int32_t>> listed = {{2}, {2}, {1}, {1}};
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].What);
     TTempDir dir;
