@@ -22,6 +22,9 @@ packages=(
   xvfb xauth
   # benchmark (bench/run-bench.sh): wall, CPU and peak memory, and the arithmetic
   time bc
+  # fuzzing (scripts/fuzz.sh): clang, and the compiler runtime that holds libFuzzer and the
+  # sanitizers (clang only recommends it, and recommendations are not installed here)
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -29,5 +29,11 @@ ctest "${common[@]}" -j "$(nproc)" -LE catalogue || status=$?
 ctest "${common[@]}" -L catalogue || status=$?
 if [ "$status" -ne 0 ]; then
   echo "scripts/test.sh: a test run failed (see its summary above)" >&2
+  exit "$status"
 fi
-exit "$status"
+
+# On CI the fuzz targets run for 30 s each once the suites have passed (from the build folder the
+# suites ran in; fuzz.sh finds the repository from its own path).
+if [ "${CI:-}" = "true" ]; then
+  bash ../scripts/fuzz.sh "" 30
+fi

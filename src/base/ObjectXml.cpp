@@ -3,6 +3,8 @@
 #include <pugixml.hpp>
 
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include "base/Format.h"
 
@@ -164,15 +166,55 @@ bool findValue(pugi::xml_node element, TPropFormat format, const std::string& na
 
 void readProperties(TPersistent& object, pugi::xml_node element, TPropFormat format);
 
+// A count the entries present do not back may still be honest, since the writer leaves empty
+// lines out, but only up to this many lines; beyond it the count alone would decide how much memory
+// a stored file takes.
+constexpr int32_t kMaxSparseListCount = 4096;
+
+// Index of an entry named "l<digits>" as the writer names them, or -1 for any other name.
+int64_t entryIndex(const char* name) {
+  if ((name[0] != 'l' && name[0] != 'L') || name[1] < '0' || name[1] > '9') return -1;
+  if (name[1] == '0' && name[2] != '\0') return -1;
+  int64_t index = 0;
+  for (const char* c = name + 1; *c; ++c) {
+    if (*c < '0' || *c > '9' || index > INT32_MAX) return -1;
+    index = index * 10 + (*c - '0');
+  }
+  return index;
+}
+
+// The list's entries in one pass over the element: looking each index up by name would take
+// time quadratic in the number of entries.
+std::vector<std::pair<int64_t, const char*>> listEntries(pugi::xml_node element, TPropFormat format) {
+  std::vector<std::pair<int64_t, const char*>> entries;
+  if (format == TPropFormat::Attr) {
+    for (auto a : element.attributes())
+      if (const int64_t index = entryIndex(a.name()); index >= 0) entries.emplace_back(index, a.value());
+  } else {
+    for (auto child : element.children())
+      if (child.type() == pugi::node_element)
+        if (const int64_t index = entryIndex(child.name()); index >= 0)
+          entries.emplace_back(index, child.child_value());
+  }
+  return entries;
+}
+
 void readList(TStrings& list, pugi::xml_node element, TPropFormat format) {
   list.Clear();
   if (!element) return;
   int32_t count = 0;
-  if (!TryParseInt32(attribute(element, "Count").value(), count) || count < 0) count = 0;
+  if (!TryParseInt32(attribute(element, "Count").value(), count)) count = 0;
+  const auto entries = listEntries(element, format);
+  if (count < 0 || (count > kMaxSparseListCount && static_cast<size_t>(count) > entries.size()))
+    throw EVelocastError(Format("Invalid list count (%d).", count));
+  std::vector<bool> filled(static_cast<size_t>(count), false);
   for (int i = 0; i < count; ++i) list.Add(std::string());
-  std::string text;
-  for (int i = 0; i < count; ++i)
-    if (findValue(element, format, "l" + std::to_string(i), text)) list[i] = text;
+  // The first of entries sharing an index wins, as a lookup by name would find it.
+  for (const auto& [index, text] : entries)
+    if (index < count && !filled[static_cast<size_t>(index)]) {
+      filled[static_cast<size_t>(index)] = true;
+      list[static_cast<int>(index)] = text;
+    }
 }
 
 void readProperty(TPersistent& object, const TPropInfo& p, pugi::xml_node element, TPropFormat format) {

@@ -64,9 +64,18 @@ const AVCodec* findNamedCodec(const std::string& name, AVMediaType type, bool en
   return codec;
 }
 
+// Codec threads per decoder and encoder. More gain nothing on any machine we run on, and a stored
+// option set asking for thousands would exhaust the process's threads and memory.
+constexpr int32_t kMaxThreadCount = 64;
+
 }  // namespace
 
 void TConversion::SetUp() {
+  if (FOptions.ThreadCount > kMaxThreadCount) {
+    FHost.EngineLog(AV_LOG_WARNING,
+                    Format("Thread count %d is more than %d; using %d", FOptions.ThreadCount, kMaxThreadCount, kMaxThreadCount));
+    FOptions.ThreadCount = kMaxThreadCount;
+  }
   parseStreamMaps();
   choosePrivateOptionTargets();
   if (FOptions.AudioOptions.Bitrate != 0) setOption("ab", std::to_string(FOptions.AudioOptions.Bitrate));

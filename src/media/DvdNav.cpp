@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 
+#include "media/DvdIfoCheck.h"
+
 extern "C" {
 #include <dvdnav/dvdnav.h>
 #include <dvdread/dvd_reader.h>
@@ -347,6 +349,13 @@ std::unique_ptr<TDvdNav> TDvdNav::Open(const std::string& path) {
   if (!std::filesystem::exists(path, ec)) return nullptr;  // libdvdread would complain on stderr
   auto impl = std::make_unique<TImpl>();
   impl->Path = path;
+  impl->Reader.reset(DVDOpen2(nullptr, &kReaderLogger, path.c_str()));
+  if (!impl->Reader) return nullptr;
+  // Before either library parses an IFO file: both would on opening.
+  if (std::string problem; !DvdIfoFilesSound(impl->Reader.get(), problem)) {
+    av_log(nullptr, AV_LOG_ERROR, "dvd: %s: %s\n", path.c_str(), problem.c_str());
+    return nullptr;
+  }
   dvdnav_t* nav = nullptr;
   if (dvdnav_open2(&nav, nullptr, &kNavLogger, path.c_str()) != DVDNAV_STATUS_OK) return nullptr;
   impl->Nav.reset(nav);
@@ -354,8 +363,6 @@ std::unique_ptr<TDvdNav> TDvdNav::Open(const std::string& path) {
   // both can cross chapters.
   dvdnav_set_PGC_positioning_flag(nav, 1);
   dvdnav_set_readahead_flag(nav, 1);
-  impl->Reader.reset(DVDOpen2(nullptr, &kReaderLogger, path.c_str()));
-  if (!impl->Reader) return nullptr;
   impl->Vmg.reset(ifoOpen(impl->Reader.get(), 0));
   if (!impl->Vmg || !impl->Vmg->tt_srpt) return nullptr;
   return std::unique_ptr<TDvdNav>(new TDvdNav(std::move(impl)));
@@ -376,7 +383,8 @@ std::optional<TDvdTitle> TDvdNav::ScanTitle(int32_t title) {
   uint64_t* times = nullptr;  // chapter end times, 90 kHz
   uint64_t duration = 0;
   const uint32_t count = dvdnav_describe_title_chapters(F->Nav.get(), title, &times, &duration);
-  std::unique_ptr<uint64_t, decltype(&std::free)> owned(times, &std::free);
+  // A title without chapters comes back as 0 with times pointing at a table libdvdnav has freed.
+  std::unique_ptr<uint64_t, decltype(&std::free)> owned(count > 0 ? times : nullptr, &std::free);
   if (count == 0 || !times) return std::nullopt;
 
   TDvdTitle result;

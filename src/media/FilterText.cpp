@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <regex>
+#include <string_view>
 #include <vector>
 
 #include "base/Errors.h"
@@ -39,9 +39,16 @@ struct TStep {
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// A text as a log line shows it: a stored item may run to any length, a log line should not.
+std::string abbreviated(const std::string& text) {
+  constexpr size_t kShown = 100;  // characters
+  if (text.size() <= 2 * kShown) return text;
+  return text.substr(0, kShown) + Format("... (%zu characters)", text.size());
+}
+
 int32_t readInt(const std::string& text) {
   int32_t value = 0;
-  if (!base::TryParseInt32(text, value)) throw TItemError{"the number " + text + " is out of range"};
+  if (!base::TryParseInt32(text, value)) throw TItemError{"the number " + abbreviated(text) + " is out of range"};
   return value;
 }
 
@@ -73,6 +80,63 @@ std::string readOldText(const std::string& text) {
 // protocol; the file protocol takes the rest of the text as the path, unchanged.
 std::string fileUrl(const std::string& path) { return "file:" + path; }
 
+// Reads the fixed tails of the old forms left to right. The forms need no backtracking, and a
+// recursive regex engine runs out of stack on an item tens of thousands of characters long.
+class TScanner final {
+ public:
+  explicit TScanner(std::string_view text) : FText(text) {}
+
+  bool AtEnd() const { return FPos == FText.size(); }
+
+  bool Literal(std::string_view expected) {
+    if (FText.substr(FPos, expected.size()) != expected) return false;
+    FPos += expected.size();
+    return true;
+  }
+
+  // An optional '-' and at least one decimal digit.
+  bool Integer(std::string& value) {
+    const size_t from = FPos;
+    if (FPos < FText.size() && FText[FPos] == '-') ++FPos;
+    if (skipWhile(isDigit) == 0) {
+      FPos = from;
+      return false;
+    }
+    value = FText.substr(from, FPos - from);
+    return true;
+  }
+
+  // The hexadecimal digits that follow, at least one; when length is not 0, exactly that many.
+  bool Hex(std::string& value, size_t length = 0) {
+    const size_t from = FPos;
+    const size_t count = skipWhile(isHexDigit);
+    if (count == 0 || (length != 0 && count != length)) {
+      FPos = from;
+      return false;
+    }
+    value = FText.substr(from, count);
+    return true;
+  }
+
+  std::string Rest() {
+    std::string rest(FText.substr(FPos));
+    FPos = FText.size();
+    return rest;
+  }
+
+ private:
+  static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+  static bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+  size_t skipWhile(bool (*accepts)(char)) {
+    const size_t from = FPos;
+    while (FPos < FText.size() && accepts(FText[FPos])) ++FPos;
+    return FPos - from;
+  }
+
+  std::string_view FText;
+  size_t FPos = 0;
+};
+
 std::string upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
   return text;
@@ -82,17 +146,18 @@ TLogo readLogo(const std::string& item) {
   // The path runs up to the last overlay part, so a path holding that text still reads whole.
   static const char* const prefix = "movie=0:png:";
   static const std::string overlay = " [wm];[in][wm] overlay=";
-  static const std::regex position(R"(^(-?\d+):(-?\d+):1 \[out\]$)");
   const size_t at = item.rfind(overlay);
-  std::smatch m;
-  const std::string tail = at == std::string::npos ? std::string() : item.substr(at + overlay.size());
-  if (!startsWith(item, prefix) || at == std::string::npos || at < std::strlen(prefix) ||
-      !std::regex_match(tail, m, position))
-    throw TItemError{"not a logo filter of the form movie=0:png:FILE [wm];[in][wm] overlay=X:Y:1 [out]"};
+  std::string x, y;
+  bool formed = startsWith(item, prefix) && at != std::string::npos && at >= std::strlen(prefix);
+  if (formed) {
+    TScanner tail(std::string_view(item).substr(at + overlay.size()));
+    formed = tail.Integer(x) && tail.Literal(":") && tail.Integer(y) && tail.Literal(":1 [out]") && tail.AtEnd();
+  }
+  if (!formed) throw TItemError{"not a logo filter of the form movie=0:png:FILE [wm];[in][wm] overlay=X:Y:1 [out]"};
   TLogo logo;
   logo.File = readOldPath(item.substr(std::strlen(prefix), at - std::strlen(prefix)));
-  logo.X = readInt(m[1]);
-  logo.Y = readInt(m[2]);
+  logo.X = readInt(x);
+  logo.Y = readInt(y);
   if (logo.File.empty()) throw TItemError{"the picture file is empty"};
   return logo;
 }
@@ -103,27 +168,30 @@ std::string translateDrawText(const std::string& item) {
   static const std::string prefix = R"(drawtext=fontfile=\')";
   static const std::string textStart = R"(\'#text=')";
   static const std::string textEnd = "'#x=";
-  static const std::regex rest(
-      R"(^(-?\d+)#y=(-?\d+)#fontsize=(-?\d+)#fgcolor=0x([0-9A-Fa-f]{8})#bgcolor=0x([0-9A-Fa-f]{8})$)");
   const size_t fontEnd = item.find(textStart, prefix.size());
   const size_t textFrom = fontEnd == std::string::npos ? std::string::npos : fontEnd + textStart.size();
   const size_t textTo = item.rfind(textEnd);
-  std::smatch m;
-  const std::string tail = textTo == std::string::npos ? std::string() : item.substr(textTo + textEnd.size());
-  if (textFrom == std::string::npos || textTo == std::string::npos || textTo < textFrom ||
-      !std::regex_match(tail, m, rest))
+  std::string xText, yText, sizeText, foreground, background;
+  bool formed = textFrom != std::string::npos && textTo != std::string::npos && textTo >= textFrom;
+  if (formed) {
+    TScanner tail(std::string_view(item).substr(textTo + textEnd.size()));
+    formed = tail.Integer(xText) && tail.Literal("#y=") && tail.Integer(yText) && tail.Literal("#fontsize=") &&
+             tail.Integer(sizeText) && tail.Literal("#fgcolor=0x") && tail.Hex(foreground, 8) &&
+             tail.Literal("#bgcolor=0x") && tail.Hex(background, 8) && tail.AtEnd();
+  }
+  if (!formed)
     throw TItemError{
         "not an overlay text filter of the form drawtext=fontfile=\\'FONT\\'#text='TEXT'#x=..#bgcolor=0x.."};
   const std::string font = readOldPath(item.substr(prefix.size(), fontEnd - prefix.size()));
   const std::string text = readOldText(item.substr(textFrom, textTo - textFrom));
-  const int32_t x = readInt(m[1]), y = readInt(m[2]), size = readInt(m[3]);
+  const int32_t x = readInt(xText), y = readInt(yText), size = readInt(sizeText);
   if (text.empty()) return {};  // nothing to draw
   std::string out = "drawtext=";
   if (!font.empty()) out += "fontfile=" + EscapeFilterArgument(font) + ":";
   out += "text=" + EscapeFilterArgument(text) + ":expansion=none";
   out += Format(":x=%d:y=%d:fontsize=%d", x, y, size);
   // The background box keeps the stored colour and alpha: the dialog writes alpha 00, no visible box.
-  out += ":fontcolor=0x" + upper(m[4]) + ":box=1:boxcolor=0x" + upper(m[5]);
+  out += ":fontcolor=0x" + upper(foreground) + ":box=1:boxcolor=0x" + upper(background);
   return out;
 }
 
@@ -131,7 +199,7 @@ std::string translateDrawText(const std::string& item) {
 // with AA as transparency, so the stored colour becomes opaque.
 std::string assColour(const std::string& hex) {
   if (hex.size() < 3 || hex.size() > 8 || hex.compare(hex.size() - 2, 2, "00") != 0)
-    throw TItemError{"the colour 0x" + hex + " is not of the form 0xRRGGBB00"};
+    throw TItemError{"the colour 0x" + abbreviated(hex) + " is not of the form 0xRRGGBB00"};
   const auto rgb = static_cast<uint32_t>(std::stoul(hex.substr(0, hex.size() - 2), nullptr, 16));
   return Format("&H00%02X%02X%02X", rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
@@ -142,16 +210,15 @@ std::string translateSubtitles(const std::string& item) {
   static const std::string prefix = "ass=filename$";
   static const std::string fontStart = "#font$";
   static const std::string colourStart = "#color$0x";
-  static const std::regex rest(R"(^([0-9A-Fa-f]+)(#codepage\$([\s\S]*))?$)");
   const size_t fileEnd = item.find(fontStart, prefix.size());
-  std::smatch m;
   size_t fontEnd = std::string::npos;
-  std::string tail;
+  std::string hex, codePage;
   for (size_t at = fileEnd == std::string::npos ? std::string::npos
                                                 : item.find(colourStart, fileEnd + fontStart.size());
        at != std::string::npos; at = item.find(colourStart, at + 1)) {
-    tail = item.substr(at + colourStart.size());
-    if (std::regex_match(tail, m, rest)) {
+    TScanner tail(std::string_view(item).substr(at + colourStart.size()));
+    if (tail.Hex(hex) && (tail.AtEnd() || tail.Literal("#codepage$"))) {
+      codePage = tail.Rest();
       fontEnd = at;
       break;
     }
@@ -161,8 +228,7 @@ std::string translateSubtitles(const std::string& item) {
   const size_t fontFrom = fileEnd + fontStart.size();
   const std::string file = readOldPath(item.substr(prefix.size(), fileEnd - prefix.size()));
   const std::string font = readOldPath(item.substr(fontFrom, fontEnd - fontFrom));
-  const std::string colour = assColour(m[1]);
-  const std::string codePage = m[3];
+  const std::string colour = assColour(hex);
   if (file.empty()) throw TItemError{"the subtitle file is empty"};
 
   std::string out = "subtitles=filename=" + EscapeFilterArgument(fileUrl(file));
@@ -185,18 +251,20 @@ std::string translateSubtitles(const std::string& item) {
 
 // Whole degrees, clockwise; today's rotate takes radians and keeps the frame size by default.
 std::optional<std::string> translateRotate(const std::string& item) {
-  static const std::regex form(R"(^rotate=(-?\d+)$)");
-  std::smatch m;
-  if (!std::regex_match(item, m, form)) return std::nullopt;
-  return Format("rotate=angle=%d*PI/180", readInt(m[1]));
+  TScanner form(item);
+  std::string degrees;
+  if (!(form.Literal("rotate=") && form.Integer(degrees) && form.AtEnd())) return std::nullopt;
+  return Format("rotate=angle=%d*PI/180", readInt(degrees));
 }
 
 // A box without a colour name (none selected in the dialog) would fail today: draw it in black.
 std::optional<std::string> translateDrawBox(const std::string& item) {
-  static const std::regex form(R"(^drawbox=(-?\d+):(-?\d+):(-?\d+):(-?\d+):$)");
-  std::smatch m;
-  if (!std::regex_match(item, m, form)) return std::nullopt;
-  return Format("drawbox=x=%d:y=%d:w=%d:h=%d:color=black", readInt(m[1]), readInt(m[2]), readInt(m[3]), readInt(m[4]));
+  TScanner form(item);
+  std::string x, y, w, h;
+  if (!(form.Literal("drawbox=") && form.Integer(x) && form.Literal(":") && form.Integer(y) && form.Literal(":") &&
+        form.Integer(w) && form.Literal(":") && form.Integer(h) && form.Literal(":") && form.AtEnd()))
+    return std::nullopt;
+  return Format("drawbox=x=%d:y=%d:w=%d:h=%d:color=black", readInt(x), readInt(y), readInt(w), readInt(h));
 }
 
 std::string joinWith(const std::vector<std::string>& parts, const char* separator) {
@@ -228,7 +296,7 @@ class TTranslator final {
     try {
       readItemForms(item);
     } catch (const TItemError& e) {
-      if (FLog) FLog(Format("Cannot read the video filter \"%s\": %s", item.c_str(), e.Reason.c_str()));
+      if (FLog) FLog(Format("Cannot read the video filter \"%s\": %s", abbreviated(item).c_str(), e.Reason.c_str()));
       throw base::EVelocastError("Error opening filters!");
     }
   }

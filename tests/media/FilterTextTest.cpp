@@ -144,5 +144,46 @@ TEST(FilterTextTest, OldFormThatCannotBeReadFailsNamingTheItem) {
   EXPECT_THROW(TranslateFilterText("rotate=4294967296"), base::EVelocastError);
 }
 
+// Items of any length are read without recursion: a form that cannot be read fails as any other
+// does, with its log line kept short, and a valid one translates.
+TEST(FilterTextTest, ItemsOfAnyLengthAreReadWithoutExhaustingTheStack) {
+  const std::string digits(100000, '7');
+  const std::string hex(100000, 'F');
+  const std::vector<std::string> failing = {
+      "rotate=" + digits,
+      "rotate=-" + digits,
+      "drawbox=" + digits + ":0:10:10:",
+      "movie=0:png:/p/l.png [wm];[in][wm] overlay=" + digits + ":1:1 [out]",
+      "drawtext=fontfile=\\'" + kFont + "\\'#text='a'#x=" + digits +
+          "#y=2#fontsize=3#fgcolor=0xFFFFFFFF#bgcolor=0x00000000",
+      "drawtext=fontfile=\\'" + kFont + "\\'#text='a'#x=1#y=2#fontsize=3#fgcolor=0x" + hex + "#bgcolor=0x00000000",
+      "ass=filename$/s/a.srt#font$#color$0x" + hex,
+  };
+  for (const auto& item : failing) {
+    std::vector<std::string> lines;
+    try {
+      TranslateFilterText("vflip," + stored(item), [&](const std::string& line) { lines.push_back(line); });
+      ADD_FAILURE() << "no error for " << item.substr(0, 40);
+    } catch (const base::EVelocastError& e) {
+      EXPECT_STREQ(e.what(), "Error opening filters!");
+      ASSERT_EQ(lines.size(), 1u) << item.substr(0, 40);
+      EXPECT_NE(lines[0].find("\"" + item.substr(0, 60)), std::string::npos) << lines[0];
+      EXPECT_LT(lines[0].size(), 1000u) << item.substr(0, 40);
+    }
+  }
+
+  const std::string text(100000, 'x');
+  const std::string codePage(100000, 'c');
+  const std::vector<std::pair<std::string, std::string>> valid = {
+      {"drawtext=fontfile=\\'" + kFont + "\\'#text='" + text + "'#x=1#y=2#fontsize=3#fgcolor=0xFFFFFF00#bgcolor=0x00000000",
+       "drawtext=fontfile=" + kFont + ":text=" + text +
+           ":expansion=none:x=1:y=2:fontsize=3:fontcolor=0xFFFFFF00:box=1:boxcolor=0x00000000"},
+      {"ass=filename$/s/a.srt#font$#color$0xFF00#codepage$" + codePage,
+       "subtitles=filename=file\\\\:/s/a.srt:force_style=PrimaryColour=&H00FF0000:charenc=" + codePage},
+      {"scale=" + digits + ":240", "scale=" + digits + ":240"},
+  };
+  for (const auto& [item, expected] : valid) EXPECT_EQ(TranslateFilterText(item), expected) << item.substr(0, 40);
+}
+
 }  // namespace
 }  // namespace vc::media

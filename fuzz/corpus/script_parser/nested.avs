@@ -1,0 +1,1 @@
+ScriptClip("Invert()")

@@ -1,0 +1,3 @@
+x = Invert()
+x.FlipHorizontal()
+Invert(); Invert()  # each clip becomes last
