@@ -66,6 +66,8 @@ class TIfoFile final {
   int64_t Bytes() const { return FBytes; }
   // Titles on the disc, for the jumps the commands of program chains make; 0 leaves them unchecked.
   void SetTitles(int32_t titles) { FTitles = titles; }
+  // VIDEO_TS.IFO's chains run outside any title set, where jumps within a title set are not allowed.
+  void SetManager(bool manager) { FManager = manager; }
 
   // The count at the start of the table the header field at offset points at (0 without one).
   int32_t TableCount(const uint8_t* header, size_t offset) {
@@ -119,8 +121,8 @@ class TIfoFile final {
     }
     if (!inside)
       return fail(problem, base::Format("the program chain at byte %lld runs past its table", static_cast<long long>(start)));
-    if (commandCount > 0 && !jumpsToTitlesOnDisc(start + commands + 8, commandCount))
-      return fail(problem, base::Format("a command of the program chain at byte %lld jumps to a title the disc does not have",
+    if (commandCount > 0 && !jumpsAllowed(start + commands + 8, commandCount))
+      return fail(problem, base::Format("a command of the program chain at byte %lld jumps where it cannot",
                                         static_cast<long long>(start)));
     if (!programsStartAtCells(start + bigEndian16(chain + 0xE6), programs, cells))
       return fail(problem, base::Format("the program chain at byte %lld starts a program at a cell it does not have",
@@ -140,16 +142,18 @@ class TIfoFile final {
   }
 
   // libdvdnav asserts that a jump to a title (JumpTT: 0x3n 0xn2, the title in the low 7 bits of
-  // byte 5) names one of the disc's titles; its navigation runs the first-play chain as soon as
-  // the titles are listed.
-  bool jumpsToTitlesOnDisc(int64_t at, int64_t count) {
-    if (FTitles == 0) return true;
+  // byte 5) names one of the disc's titles, and that jumps within a title set (0x3n 0xn3 and
+  // 0x3n 0xn5) come from a title set's chains; its navigation runs the first-play chain as soon
+  // as the titles are listed.
+  bool jumpsAllowed(int64_t at, int64_t count) {
     for (int64_t i = 0; i < count; ++i) {
       uint8_t command[8];
       if (!readAt(at + 8 * i, command, sizeof command)) return false;
-      const bool jumpToTitle = (command[0] & 0xF0) == 0x30 && (command[1] & 0x0F) == 0x02;
+      if ((command[0] & 0xF0) != 0x30) continue;  // not a jump
+      const int jump = command[1] & 0x0F;
       const int32_t title = command[5] & 0x7F;
-      if (jumpToTitle && (title < 1 || title > FTitles)) return false;
+      if (jump == 2 && FTitles > 0 && (title < 1 || title > FTitles)) return false;
+      if ((jump == 3 || jump == 5) && FManager) return false;
     }
     return true;
   }
@@ -217,6 +221,7 @@ class TIfoFile final {
   std::string FName;
   int64_t FBytes = 0;  // the file's whole sectors
   int32_t FTitles = 0;
+  bool FManager = false;
 };
 
 std::string ifoName(int32_t titleSet, dvd_read_domain_t domain) {
@@ -255,6 +260,7 @@ bool checkIfo(dvd_reader_t* reader, int32_t titleSet, TDiscCounts& disc, std::st
         disc.Titles = ifo.TableCount(header, kTitleTable);
       }
       ifo.SetTitles(disc.Titles);
+      ifo.SetManager(true);
       // The first-play chain sits in the header's sector, up to the header's last byte. libdvdnav
       // starts every disc with it and does not check that there is one.
       const uint32_t firstPlay = bigEndian32(header + kFirstPlayPgc);

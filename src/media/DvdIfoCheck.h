@@ -5,7 +5,7 @@
 // Checked from the raw bytes: each IFO's header; that every table the header points at, and the
 // table's own length, lie within the file; that every program chain with its commands, program
 // map and cells lies within its table; that programs start at cells of their chain; and that
-// commands jump only to titles of the disc.
+// commands jump only to titles of the disc, and within a title set only from its own chains.
 #include <string>
 
 extern "C" {

@@ -64,8 +64,10 @@ TEST(DamagedDvd, AnIfoFileCutShortOrWithABrokenTableCannotBeOpened) {
       // A title chain that starts far outside its table, or inside it at the wrong place.
       {"title chain offset past the file", "VTS_01_0.IFO", 0, 0x100D, 0xFF},
       {"title chain offset past its table", "VTS_01_0.IFO", 0, 0x100F, 0x19},
-      // The first-play chain jumps to title 27 of two (libdvdnav asserts).
+      // The first-play chain jumps to title 27 of two, or within a title set it is not in
+      // (libdvdnav asserts on both).
       {"first-play jump target", "VIDEO_TS.IFO", 0, 0x4F9, 27},
+      {"first-play jump within a title set", "VIDEO_TS.IFO", 0, 0x4F5, 0x03},
       // Title 1's programs start at cell 0 (libdvdnav asserts) or at cell 255 of a chain of three.
       {"program map at cell 0", "VTS_01_0.IFO", 0, 0x1114, 0x00},
       {"program map past the cells", "VTS_01_0.IFO", 0, 0x1115, 0xFF},
