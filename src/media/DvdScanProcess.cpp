@@ -156,6 +156,10 @@ std::vector<TDvdTitle> RunDvdScan(const std::string& program, const std::string&
     const int left = msLeft(deadline);
     const int polled = left > 0 ? ::poll(&ready, 1, left) : 0;
     if (polled < 0 && errno == EINTR) continue;
+    if (polled < 0) {
+      child.kill();
+      fail(path, base::Format("the title scan's output can not be read: %s", std::strerror(errno)));
+    }
     if (polled == 0) {
       child.kill();
       fail(path, base::Format("the title scan took longer than %lld ms and was stopped",
