@@ -20,8 +20,10 @@ class TWizardDvdTab final : public QWidget {
   ~TWizardDvdTab() override;
 
   // Scans the titles of the source at index of the drive list (ScanDvd). Nothing when index is
-  // the source scanned last. A source that cannot be opened raises "Can not open DVD" and leaves
-  // the titles and the drive list's selection as they were.
+  // the source scanned last. The scan runs in the helper process (media::ListDvdTitles), so a
+  // disc that crashes the DVD libraries cannot end the desktop and its conversions. A source that
+  // cannot be opened raises "Can not open DVD" and leaves the titles and the drive list's
+  // selection as they were.
   void ScanDvd(int index);
   // Adds the DVD-Video at path (a folder holding VIDEO_TS, a VIDEO_TS folder or an ISO image) to
   // the drive list, or finds it there, selects it and scans it. Raises when path holds none.

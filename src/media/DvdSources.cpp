@@ -7,6 +7,7 @@
 
 #include "base/Errors.h"
 #include "base/Format.h"
+#include "media/DvdScanProcess.h"
 
 namespace vc::media {
 
@@ -141,19 +142,7 @@ std::string DvdVolumeLabel(const std::string& path) {
   return p.stem().string();
 }
 
-std::vector<TDvdTitle> ListDvdTitles(const std::string& path) {
-  std::unique_ptr<TDvdNav> dvd = TDvdNav::Open(path);
-  if (!dvd) throw base::EVelocastError("Can not open DVD");
-  std::vector<TDvdTitle> titles;
-  const int32_t count = dvd->TitleCount();
-  for (int32_t i = 1; i <= count; ++i)
-    if (std::optional<TDvdTitle> title = dvd->ScanTitle(i)) titles.push_back(std::move(*title));
-  for (TDvdTitle& title : titles) {
-    if (dvd->Start(title, 1)) title.AngleCount = dvd->AngleCount();
-    dvd->Stop();
-  }
-  return titles;
-}
+std::vector<TDvdTitle> ListDvdTitles(const std::string& path) { return RunDvdScan(DvdScanProgram(), path); }
 
 std::string DvdTitleCaption(const TDvdTitle& title) {
   return base::Format("%d(%.2d:%.2d:%.2d)", title.Number, title.Hours, title.Minutes, title.Seconds);

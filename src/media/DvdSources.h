@@ -31,7 +31,9 @@ std::optional<TDvdSource> DvdSourceFromPath(const std::string& path);
 std::string DvdVolumeLabel(const std::string& path);
 
 // The titles of a source, in title order, skipping those the scan skips, each with the angle
-// count its playback reports. Throws EVelocastError "Can not open DVD".
+// count its playback reports. The scan runs in the helper process (DvdScanProcess.h), so a disc
+// that crashes or hangs the DVD libraries only fails the listing. Throws EVelocastError
+// "Can not open DVD".
 std::vector<TDvdTitle> ListDvdTitles(const std::string& path);
 
 // "%d(%.2d:%.2d:%.2d)" of the title number and its duration.

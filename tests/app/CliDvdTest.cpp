@@ -76,3 +76,34 @@ TEST_F(CliDvdTest, AStartTimeInAChapterRangeKeepsEveryPictureFromTheStart) {
       << out;
   EXPECT_DOUBLE_EQ(duration(target), 4.0) << out;
 }
+
+// The terminal program beside a scan helper that crashes, as the DVD libraries do on
+// some damaged discs: every command that lists titles says "Can not open DVD" naming the DVD and
+// fails, and writes nothing.
+TEST_F(CliDvdTest, ACrashingTitleScanFailsTheCommand) {
+  const std::string dvd = test::DvdFixture().Folder;
+  const std::filesystem::path bin = std::filesystem::path(root.Path()) / "bin";
+  std::filesystem::create_directory(bin);
+  std::filesystem::copy_file(VELOCAST_CLI_PATH, bin / "velocast-cli");
+  std::filesystem::copy_file(VELOCAST_DVDSCAN_STANDIN_PATH, bin / "velocast-dvdscan");
+  const std::string commands[] = {
+      "dvd '" + dvd + "'",
+      "convert --profile 'Flash Video' --dvd '" + dvd + "' --title 1 -o '" + root.Path() + "/out.flv'",
+      "snapshot --dvd '" + dvd + "' --title 1 --at 1 -o '" + root.Path() + "/shot.png'",
+  };
+  for (const char* mode : {"segv", "abort"}) {
+    for (const std::string& command : commands) {
+      SCOPED_TRACE(std::string(mode) + ": " + command);
+      std::string out;
+      EXPECT_EQ(test::RunCommand(env + "VC_DVDSCAN_STANDIN=" + mode + " '" + (bin / "velocast-cli").string() + "' " +
+                                     command + " 2>&1",
+                                 &out),
+                1);
+      EXPECT_NE(out.find("dvd: " + dvd + ": the title scan crashed"), std::string::npos) << out;
+      EXPECT_NE(out.find("Can not open DVD\n"), std::string::npos) << out;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(root.Path() + "/out.flv"));
+  EXPECT_FALSE(std::filesystem::exists(root.Path() + "/shot.png"));
+  EXPECT_EQ(sql("select count(*) from Conversions"), "0\n");
+}
