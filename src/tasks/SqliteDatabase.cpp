@@ -6,6 +6,10 @@
 
 namespace vc::tasks {
 
+namespace {
+constexpr int busyTimeoutMs = 5000;
+}  // namespace
+
 TSqliteStatement::TSqliteStatement(sqlite3* db, const std::string& sql) : FDb(db) {
   const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &FStmt, nullptr);
   if (rc != SQLITE_OK) fail(rc);
@@ -69,7 +73,9 @@ TSqliteDatabase::TSqliteDatabase(const std::string& file) {
     FDb = nullptr;
     throw EDatabaseError("Can not open Database " + file, rc);
   }
-  sqlite3_busy_timeout(FDb, 5000);
+  // 5000 ms: long enough to wait out the other program's short transactions, short enough that a
+  // database held for good is reported rather than waited on.
+  sqlite3_busy_timeout(FDb, busyTimeoutMs);
   // Opening is lazy in SQLite: read the schema now so a file that is no database fails here.
   const int check = sqlite3_exec(FDb, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
   if (check != SQLITE_OK) {

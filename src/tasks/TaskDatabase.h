@@ -24,6 +24,11 @@ class TTaskDatabase final {
   TTaskDatabase& operator=(const TTaskDatabase&) = delete;
 
   const std::string& File() const { return FFile; }
+
+  // Adds the Outcome column to a database made before it existed. Done when the file is opened;
+  // a file that could not take it then (locked, read-only) is asked again before a run's row is
+  // written. Raises the database's error when the column is still missing.
+  void EnsureOutcomeColumn();
   TSqliteDatabase& Connection() { return FConnection; }
 
   // The application-data folder with "av.cfg" appended.
@@ -34,6 +39,7 @@ class TTaskDatabase final {
  private:
   std::string FFile;
   TSqliteDatabase FConnection;
+  bool FHasOutcome = false;
   // Last: the database is the process's only once its connection is open, and stops being it
   // before the connection closes.
   std::unique_ptr<base::TScopedService<TTaskDatabase>> FInstalled;
