@@ -154,6 +154,7 @@ void TAVTask::onComplete() {
     // The row stays a queue row; the task stays in the queue, done but not filed, so that it is
     // neither lost nor converted again over its output.
     FUnfiled = true;
+    if (ID != 0 && TaskDatabaseOpen()) TaskDatabase().KeepUnfiledRow(ID, TPersistentManager::FinishedRowScript(*this));
     repaintRow();
     base::Prompts().ShowError(UnfiledTaskText(Settings().TargetFile, e.what()));
     return;
@@ -179,6 +180,7 @@ void TAVTask::FileAgain() {
   if (!FUnfiled) return;
   writeFinishedRow();
   FUnfiled = false;
+  TaskDatabase().ForgetUnfiledRow(ID);
   repaintRow();
   if (const auto ended = std::exchange(OnEnded, nullptr)) ended(*this);
 }

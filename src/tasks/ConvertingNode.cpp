@@ -27,6 +27,7 @@ TConvertingNode::~TConvertingNode() {
       if (!task->IsUnfiled()) continue;
       try {
         TPersistentManager::FinishDbTask(*task);
+        TaskDatabase().ForgetUnfiledRow(task->ID);
       } catch (const std::exception&) {
         // Nobody is left to tell: the error was shown when the run ended.
       }

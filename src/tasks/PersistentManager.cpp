@@ -85,6 +85,16 @@ void TPersistentManager::FinishDbTask(TAVTask& task) {
   if (task.ID == 0) task.ID = db().LastInsertRowId();
 }
 
+std::string TPersistentManager::FinishedRowScript(const TAVTask& task) {
+  const std::string where = " where ID=" + id(task.ID);
+  return "update Conversions set Converting=0, ConvertSettings=" + TSqliteDatabase::Quoted(GetConvertSettings(task)) +
+         ", ConvertedDate=" + TSqliteDatabase::Quoted(StoredDateText(task.Date)) +
+         ", CategoryId=" + id(task.CategoryId()) + ", Log=" + TSqliteDatabase::Quoted(task.LogText()) +
+         ", Outcome=" + id(static_cast<int64_t>(task.Outcome)) + where + ";\n" +
+         "update Conversions set CategoryId=" + id(RootCategoryId) + where +
+         " and CategoryId not in (select ID from Categories);\n";
+}
+
 std::vector<std::unique_ptr<TConvertingTask>> TPersistentManager::LoadConvertingTask(const TConvertingNode& node) {
   auto select = db().Prepare("select * from Conversions where Converting=1");
   std::vector<std::unique_ptr<TConvertingTask>> loaded;

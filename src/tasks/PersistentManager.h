@@ -22,6 +22,10 @@ class TPersistentManager final {
   // Marks the row finished with the task's settings, Date, category, log and Outcome. A task
   // without a row gets a finished row of its own, and its ID.
   static void FinishDbTask(TAVTask& task);
+  // FinishDbTask's update of the task's row as an SQL script of its own, for a row that could not
+  // be written now (TTaskDatabase::KeepUnfiledRow); a category gone by the time it runs becomes
+  // the root.
+  static std::string FinishedRowScript(const TAVTask& task);
   static bool CategoryExists(int32_t categoryId);
   // A stopped (stError) task for every row still converting that the queue does not hold yet, in
   // row order. A row whose settings do not read becomes a damaged task (TAVTask::DamageReason),

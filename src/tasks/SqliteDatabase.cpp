@@ -93,6 +93,24 @@ std::unique_ptr<TSqliteStatement> TSqliteDatabase::Prepare(const std::string& sq
 
 void TSqliteDatabase::Execute(const std::string& sql) { Prepare(sql)->Execute(); }
 
+void TSqliteDatabase::ExecuteScript(const std::string& sql) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return;
+  const std::string text = message ? message : sqlite3_errstr(rc);
+  sqlite3_free(message);
+  throw EDatabaseError(base::Format("%s (SQLite error %d)", text.c_str(), rc), rc);
+}
+
+std::string TSqliteDatabase::Quoted(const std::string& value) {
+  std::string quoted = "'";
+  for (const char c : value) {
+    quoted += c;
+    if (c == '\'') quoted += '\'';
+  }
+  return quoted + "'";
+}
+
 int64_t TSqliteDatabase::LastInsertRowId() const { return sqlite3_last_insert_rowid(FDb); }
 
 // Immediate: the write lock is taken at the start, so a busy database fails before any change.

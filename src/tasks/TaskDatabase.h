@@ -31,12 +31,23 @@ class TTaskDatabase final {
   void EnsureOutcomeColumn();
   TSqliteDatabase& Connection() { return FConnection; }
 
+  // A run's finished row that could not be written is kept beside the database as a script
+  // ("av.cfg.unfiled-ID") until it is written: the program that next opens the database runs it,
+  // so the row is not taken for a conversion still to run. Failures to keep it are not raised.
+  void KeepUnfiledRow(int64_t rowId, const std::string& script);
+  // The row is written: its script goes.
+  void ForgetUnfiledRow(int64_t rowId);
+
   // The application-data folder with "av.cfg" appended.
   static std::string DefaultFile();
   // How the missing file is made, for the messages of the programs.
   static std::string CreateHint();
 
  private:
+  std::string unfiledFile(int64_t rowId) const;
+  // Runs the kept scripts, each in its own transaction; one that fails stays for the next time.
+  void writeUnfiledRows();
+
   std::string FFile;
   TSqliteDatabase FConnection;
   bool FHasOutcome = false;

@@ -140,4 +140,15 @@ TEST_F(CliQueueTest, AHistoryRowThatCannotBeWrittenFailsTheRunAndKeepsTheFile) {
       << out;
   EXPECT_NEAR(test::ProbeDuration(target), 40.0, 0.5);
   EXPECT_EQ(sql("select Converting, ConvertedDate is null from Conversions"), "1|1\n");
+  EXPECT_TRUE(std::filesystem::exists(db + ".unfiled-1"));
+
+  // The next program to open the database writes the row: the run is not converted again.
+  std::string listed;
+  ASSERT_EQ(cli("tasks", &listed), 0) << listed;
+  EXPECT_EQ(listed, "ID\tSource\tSource Size\tTarget\tTarget Size\tTarget Profile\tDuration\tPercent\tBitrate(kbs)"
+                    "\tLeft Time\tUsed Time\n");
+  EXPECT_EQ(sql("select Converting, CategoryId, ConvertedDate is not null, Outcome from Conversions"), "0|1|1|0\n");
+  EXPECT_FALSE(std::filesystem::exists(db + ".unfiled-1"));
+  EXPECT_EQ(cli("start 1", &listed), 1);
+  EXPECT_NEAR(test::ProbeDuration(target), 40.0, 0.5);
 }

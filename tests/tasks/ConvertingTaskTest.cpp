@@ -323,11 +323,14 @@ TEST(ConvertingTaskTest, ARowThatCannotBeWrittenLeavesTheTaskDoneButNotFiledUnti
   EXPECT_FALSE(task.Start());
   EXPECT_NEAR(test::ProbeDuration(target), test::kSmallClipSeconds, 0.2);
   EXPECT_EQ(scene.row(id, "Converting"), "1\n");
+  const std::string kept = scene.db.File() + ".unfiled-" + std::to_string(id);
+  EXPECT_NE(test::ReadFile(kept).find("Converting=0"), std::string::npos);
 
   // The next time the queue is shown the database is free: the row is written and the task filed.
   scene.model.Select(&scene.queue());
   EXPECT_TRUE(scene.queue().Tasks().empty());
   EXPECT_EQ(scene.row(id, "Converting, CategoryId, Outcome"), "0|2|0\n");
+  EXPECT_FALSE(fs::exists(kept));
   scene.model.Select(&scene.films());
   ASSERT_EQ(scene.films().Tasks().size(), 1u);
   EXPECT_EQ(scene.films().Tasks()[0]->GetImageIndex(), 3);
