@@ -9,7 +9,6 @@
 #include "tasks/ConvertedNode.h"
 #include "tasks/ConvertingTask.h"
 #include "tasks/PersistentManager.h"
-#include "tasks/TaskDatabase.h"
 
 namespace vc::tasks {
 
@@ -21,18 +20,6 @@ const std::vector<TListColumn>& QueueColumns() {
 }
 
 TConvertingNode::~TConvertingNode() {
-  // A row still not written would bring the task back as one to convert again at the next start.
-  if (TaskDatabaseOpen()) {
-    for (const auto& task : Tasks()) {
-      if (!task->IsUnfiled()) continue;
-      try {
-        TPersistentManager::FinishDbTask(*task);
-        TaskDatabase().ForgetUnfiledRow(task->ID);
-      } catch (const std::exception&) {
-        // Nobody is left to tell: the error was shown when the run ended.
-      }
-    }
-  }
   FRetired.clear();
   ClearTasks();
 }

@@ -14,8 +14,8 @@ class TConvertingTask;
 class TConvertingNode final : public TNodeObject {
  public:
   TConvertingNode() = default;
-  // Waits for the engines of the discarded tasks too, and makes a last try at the rows of the
-  // tasks that are done but not filed.
+  // Waits for the engines of the discarded tasks too. The rows of tasks that are done but not
+  // filed are left to the scripts kept beside the database (TTaskDatabase::KeepUnfiledRow).
   ~TConvertingNode() override;
 
   std::string GetCaption(int) const override { return "Converting"; }
