@@ -194,6 +194,8 @@ void TAVTask::recordRunEnd() {
 
 void TAVTask::Delete(bool deleteSource, bool deleteTarget) {
   TPersistentManager::DeleteTask(*this);
+  // The kept update would find no row; it goes with the task.
+  if (FUnfiled) TaskDatabase().ForgetUnfiledRow(ID);
   if (FConverter->Busy()) {
     // A stopped task whose engine has not ended yet: let it end (the output is finalised) before
     // its files go.
