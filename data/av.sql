@@ -3,13 +3,17 @@
 -- root category's Path to the user's output folder ($HOME/Conversion).
 BEGIN TRANSACTION;
 
+-- Outcome is how the run ended: NULL or 0 finished, 1 stopped by the user (the file holds the part
+-- converted until then), 2 failed (the log's last line says why). Databases made before the
+-- column get it when the program opens them.
 CREATE TABLE Conversions (
   ID integer PRIMARY KEY AUTOINCREMENT,
   Converting integer NOT NULL DEFAULT 1,
   ConvertSettings memo,
   ConvertedDate datetime,
   CategoryId integer,
-  Log memo
+  Log memo,
+  Outcome integer
 );
 
 CREATE TABLE Categories (

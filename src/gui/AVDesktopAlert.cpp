@@ -29,7 +29,7 @@ std::vector<TAVDesktopAlert*>& shownAlerts() {
 
 }  // namespace
 
-TAVDesktopAlert::TAVDesktopAlert(const QPixmap& image, const std::string& targetFile)
+TAVDesktopAlert::TAVDesktopAlert(const QPixmap& image, const std::string& targetFile, tasks::TRunOutcome outcome)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), FTargetFile(targetFile) {
   setObjectName(QStringLiteral("AVDesktopAlert"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -49,7 +49,7 @@ TAVDesktopAlert::TAVDesktopAlert(const QPixmap& image, const std::string& target
   lblHeader->setGeometry(Margin + 32 + 8, Margin, Layout::Width - 2 * Margin - 40, 32);
   lblHeader->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  lblMessage = new QLabel(QString::fromStdString(tasks::CompletionAlertMessage(targetFile)), this);
+  lblMessage = new QLabel(QString::fromStdString(tasks::CompletionAlertMessage(targetFile, outcome)), this);
   lblMessage->setObjectName(QStringLiteral("lblMessage"));
   lblMessage->setWordWrap(true);
   lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -151,8 +151,8 @@ void TAVDesktopAlert::paintEvent(QPaintEvent*) {
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void TDesktopAlerts::Show(const std::string& targetFile) {
-  auto* alert = new TAVDesktopAlert(TdmGlobal::AlertImage(), targetFile);
+void TDesktopAlerts::Show(const std::string& targetFile, tasks::TRunOutcome outcome) {
+  auto* alert = new TAVDesktopAlert(TdmGlobal::AlertImage(), targetFile, outcome);
   alert->Execute(TAVDesktopAlert::NextPosition());
 }
 

@@ -19,7 +19,8 @@ namespace vc::gui {
 
 class TAVDesktopAlert final : public QWidget {
  public:
-  TAVDesktopAlert(const QPixmap& image, const std::string& targetFile);
+  TAVDesktopAlert(const QPixmap& image, const std::string& targetFile,
+                  tasks::TRunOutcome outcome = tasks::TRunOutcome::Finished);
   ~TAVDesktopAlert() override;
 
   const std::string& TargetFile() const { return FTargetFile; }
@@ -59,7 +60,7 @@ class TAVDesktopAlert final : public QWidget {
 // The desktop's completion alerts: one alert window per completed file.
 class TDesktopAlerts final : public tasks::ICompletionAlerts {
  public:
-  void Show(const std::string& targetFile) override;
+  void Show(const std::string& targetFile, tasks::TRunOutcome outcome) override;
 };
 
 }  // namespace vc::gui

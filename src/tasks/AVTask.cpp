@@ -9,6 +9,7 @@
 #include "tasks/CompletionAlerts.h"
 #include "tasks/ConvertedNode.h"
 #include "tasks/PersistentManager.h"
+#include "tasks/TaskDatabase.h"
 
 namespace vc::tasks {
 
@@ -52,6 +53,7 @@ void TAVTask::connectEvents() {
   FConverter->OnLog = [this](engine::TAVConverter&, int, const std::string& text) { onLog(text); };
   FConverter->OnProgress = [this](engine::TAVConverter&) { onProgress(); };
   FConverter->OnComplete = [this](engine::TAVConverter&) { onComplete(); };
+  FConverter->OnStopped = [this](engine::TAVConverter&) { FStopHonoured = true; };
 }
 
 void TAVTask::renewConverter() {
@@ -62,10 +64,13 @@ void TAVTask::renewConverter() {
 }
 
 bool TAVTask::CanStart() const {
+  if (IsDamaged() || FUnfiled) return false;
   if (Status == TAVTaskStatus::stPaused) return true;
   if (FConverter->Busy()) return false;  // a stop was asked for, and the engine has not ended yet
+  // A stopped or failed run in the history is filed: it is kept as it ended, never run over.
+  if (IsConverted()) return false;
   if (Status == TAVTaskStatus::stError) return true;
-  return !FConverterUsed && !IsConverted() && Status != TAVTaskStatus::stFinished;
+  return !FConverterUsed && Status != TAVTaskStatus::stFinished;
 }
 
 bool TAVTask::IsConverted() const { return dynamic_cast<const TConvertedNode*>(FHolder) != nullptr; }
@@ -135,29 +140,49 @@ void TAVTask::onProgress() {
 }
 
 void TAVTask::onComplete() {
-  Status = TAVTaskStatus::stFinished;
-  repaintRow();
   // A run that failed says why in its history: the error is the log's last line.
   const std::string error = FConverter->ErrorText();
+  const bool stopped = std::exchange(FStopHonoured, false);
+  Outcome = !error.empty() ? TRunOutcome::Failed : stopped ? TRunOutcome::Stopped : TRunOutcome::Finished;
+  Status = Outcome == TRunOutcome::Finished ? TAVTaskStatus::stFinished : TAVTaskStatus::stError;
+  repaintRow();
   if (!error.empty()) addLogLine(error);
   refreshLogView();
   try {
     FinishRun();
   } catch (const std::exception& e) {
-    // The row stays a queue row; the task stays where it is, finished.
-    base::Prompts().ShowError(e.what());
+    // The row stays a queue row; the task stays in the queue, done but not filed, so that it is
+    // neither lost nor converted again over its output.
+    FUnfiled = true;
+    if (ID != 0 && TaskDatabaseOpen()) TaskDatabase().KeepUnfiledRow(ID, TPersistentManager::FinishedRowScript(*this));
+    repaintRow();
+    base::Prompts().ShowError(UnfiledTaskText(Settings().TargetFile, e.what()));
     return;
   }
-  if (Configuration().ShowAlert && error.empty()) CompletionAlerts().Show(Settings().TargetFile);
+  // The error box has spoken for a failed run.
+  if (Configuration().ShowAlert && Outcome != TRunOutcome::Failed) CompletionAlerts().Show(Settings().TargetFile, Outcome);
   // Once per run's end; taken out first, as the holder may move the task elsewhere.
   if (const auto ended = std::exchange(OnEnded, nullptr)) ended(*this);
 }
 
 void TAVTask::FinishRun() {
   recordRunEnd();
+  writeFinishedRow();
+}
+
+void TAVTask::writeFinishedRow() {
   // A category deleted while the task ran leaves the task to the root, in its settings and row alike.
   if (!TPersistentManager::CategoryExists(CategoryId())) FSettings->CategoryId = RootCategoryId;
   TPersistentManager::FinishDbTask(*this);
+}
+
+void TAVTask::FileAgain() {
+  if (!FUnfiled) return;
+  writeFinishedRow();
+  FUnfiled = false;
+  TaskDatabase().ForgetUnfiledRow(ID);
+  repaintRow();
+  if (const auto ended = std::exchange(OnEnded, nullptr)) ended(*this);
 }
 
 void TAVTask::recordRunEnd() {
@@ -169,6 +194,8 @@ void TAVTask::recordRunEnd() {
 
 void TAVTask::Delete(bool deleteSource, bool deleteTarget) {
   TPersistentManager::DeleteTask(*this);
+  // The kept update would find no row; it goes with the task.
+  if (FUnfiled) TaskDatabase().ForgetUnfiledRow(ID);
   if (FConverter->Busy()) {
     // A stopped task whose engine has not ended yet: let it end (the output is finalised) before
     // its files go.
@@ -212,6 +239,17 @@ void DeleteOrStopTasks(const std::vector<TAVTask*>& selection, bool deleteSource
     else
       task->Stop();
   }
+}
+
+std::string UnfiledTaskText(const std::string& targetFile, const std::string& reason) {
+  const std::string database = TaskDatabaseOpen() ? TaskDatabase().File() : std::string("(none open)");
+  return base::Format("%s is kept, but its history row could not be written to the database %s: %s",
+                      targetFile.c_str(), database.c_str(), reason.c_str());
+}
+
+std::string DamagedTaskLogLine(int64_t rowId, const std::string& reason) {
+  return base::Format("The stored settings of task %lld cannot be read: %s", static_cast<long long>(rowId),
+                      reason.c_str());
 }
 
 std::string DvdRerunRefusedText(const TConversionSettings& settings, const std::string& reason) {

@@ -15,6 +15,7 @@
 #include "engine/AVConverter.h"
 #include "tasks/ConversionSettings.h"
 #include "tasks/NodeObject.h"
+#include "tasks/RunOutcome.h"
 
 namespace vc::tasks {
 
@@ -33,8 +34,14 @@ class TAVTask : public TNodeObject {
   std::time_t Date = 0;  // completion time, seconds since the epoch; 0 = none
   TAVTaskStatus Status = TAVTaskStatus::stRunning;
   int64_t ID = 0;           // row of Conversions; 0 until the row is inserted
+  // How the last run ended; a finished run alone has the status stFinished.
+  TRunOutcome Outcome = TRunOutcome::Finished;
   // A queue row of an earlier run: its engine never ran in this process.
   bool LoadedFromDatabase = false;
+  // Why the row's stored settings could not be read; empty for a sound task. A damaged task is
+  // listed and can be deleted, but never started.
+  std::string DamageReason;
+  bool IsDamaged() const { return !DamageReason.empty(); }
 
   // Raised (and emptied) on the UI thread once the run has ended and its row is finished, while
   // the engine's worker still waits in its completion handler; the holding entry installs it to
@@ -60,7 +67,8 @@ class TAVTask : public TNodeObject {
   std::string LogText() const;
 
   // Runs the conversion (again). Refused (false) while the engine still works, for a task that is
-  // running or finished, and for a DVD task of an earlier run. A paused task is resumed.
+  // running, finished, filed, damaged or done but not filed, and for a DVD task of an earlier run.
+  // A paused task is resumed.
   virtual bool Start() = 0;
   virtual void Pause() = 0;
   virtual void Resume() = 0;
@@ -72,6 +80,14 @@ class TAVTask : public TNodeObject {
   // the task, files it under the root category when its own is gone, and marks its row finished
   // (a task without a row gets a finished row). Raises the database's errors.
   void FinishRun();
+
+  // Done but not filed: the run ended, but its history row could not be written (the database
+  // stayed locked past its busy timeout, or is read-only). Such a task stays in its queue with
+  // the status its run ended with and is never started again; its output file is kept.
+  bool IsUnfiled() const { return FUnfiled; }
+  // Writes the row of a task that is done but not filed, then files it (OnEnded). Raises the
+  // database's errors, and the task stays as it was.
+  void FileAgain();
 
   // Deletes the task's row, then the chosen files that exist (after a still working engine has
   // stopped), and destroys the task: it must not be used afterwards.
@@ -106,6 +122,8 @@ class TAVTask : public TNodeObject {
   void onProgress();
   void onComplete();
   void recordRunEnd();
+  // The finished row, in the category that still exists.
+  void writeFinishedRow();
 
   friend class TNodeObject;  // keeps FHolder
   TNodeObject* FHolder = nullptr;
@@ -113,6 +131,8 @@ class TAVTask : public TNodeObject {
   std::unique_ptr<TConversionSettings> FSettings;
   std::unique_ptr<engine::TAVConverter> FConverter;
   bool FConverterUsed = false;
+  bool FStopHonoured = false;  // the engine stopped at the user's request during this run
+  bool FUnfiled = false;
 
   mutable std::mutex FLogMutex;  // guards FLog
   base::TStrings FLog;
@@ -122,6 +142,12 @@ class TAVTask : public TNodeObject {
 // The task list's "delete": from the last selected back to the first, stopped and finished tasks
 // are deleted, running and paused ones are stopped (they then complete and are filed).
 void DeleteOrStopTasks(const std::vector<TAVTask*>& selection, bool deleteSource, bool deleteTarget);
+
+// The error shown when the history row of a run that ended could not be written.
+std::string UnfiledTaskText(const std::string& targetFile, const std::string& reason);
+
+// The log line of a task whose stored settings could not be read.
+std::string DamagedTaskLogLine(int64_t rowId, const std::string& reason);
 
 // The message when the title of a DVD task cannot be opened again to run it once more.
 std::string DvdRerunRefusedText(const TConversionSettings& settings, const std::string& reason);

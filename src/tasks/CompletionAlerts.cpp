@@ -8,7 +8,9 @@
 
 namespace vc::tasks {
 
-std::string CompletionAlertMessage(const std::string& targetFile) {
+std::string CompletionAlertMessage(const std::string& targetFile, TRunOutcome outcome) {
+  if (outcome == TRunOutcome::Stopped)
+    return base::Format("%s holds what was converted until the stop.", targetFile.c_str());
   return base::Format("%s was generated.", targetFile.c_str());
 }
 
@@ -23,7 +25,7 @@ void CompletionAlertFolderClick(const std::string& targetFile) {
 namespace {
 class TSilentAlerts final : public ICompletionAlerts {
  public:
-  void Show(const std::string&) override {}
+  void Show(const std::string&, TRunOutcome) override {}
 };
 TSilentAlerts silentAlerts;
 base::TService<ICompletionAlerts> alertsService(&silentAlerts);

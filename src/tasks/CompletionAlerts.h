@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Service.h"
+#include "tasks/RunOutcome.h"
 
 namespace vc::tasks {
 
@@ -22,8 +23,10 @@ struct TCompletionAlertLayout {
   static constexpr int CloseButtonLeft = 195;
 };
 
-// "%s was generated." with the target file's full path.
-std::string CompletionAlertMessage(const std::string& targetFile);
+// "%s was generated." with the target file's full path for a finished run; a stopped run's alert
+// says the file holds what was converted until the stop. Failed runs get no alert.
+std::string CompletionAlertMessage(const std::string& targetFile,
+                                   TRunOutcome outcome = TRunOutcome::Finished);
 
 // Clicking the message or "Folder": the file shown in the file browser when it is there, else the
 // error box "%s does not exists." with its path (the alert stays).
@@ -32,8 +35,8 @@ void CompletionAlertFolderClick(const std::string& targetFile);
 class ICompletionAlerts {
  public:
   virtual ~ICompletionAlerts() = default;
-  // Shows one alert about targetFile; several may be shown at once.
-  virtual void Show(const std::string& targetFile) = 0;
+  // Shows one alert about targetFile, written by a run that ended so; several may be shown at once.
+  virtual void Show(const std::string& targetFile, TRunOutcome outcome) = 0;
 };
 
 // The process-wide alerts. Without an installed one nothing is shown (the terminal program).

@@ -11,7 +11,8 @@ namespace vc::tasks {
 const std::vector<TListColumn>& HistoryColumns() {
   static const std::vector<TListColumn> columns = {{"Source", 150},         {"Source Size", 100}, {"Target", 150},
                                                    {"Target Size", 100},    {"Target Profile", 100},
-                                                   {"Duration", 60},        {"Date", 120}};
+                                                   {"Duration", 60},        {"Date", 120},
+                                                   {"Result", 150}};
   return columns;
 }
 

@@ -27,6 +27,7 @@ TConvertingNode::~TConvertingNode() {
 void TConvertingNode::LoadTaskList(ITaskListView& list) {
   TNodeObject::LoadTaskList(list);
   ReapRetired();
+  FileUnfiled();
   list.ClearRows();
   list.SetColumns(QueueColumns());
   std::exception_ptr failure;
@@ -47,6 +48,7 @@ void TConvertingNode::LoadTaskList(ITaskListView& list) {
 
 TConvertingTask& TConvertingNode::NewConversion(std::unique_ptr<TConversionSettings> settings) {
   ReapRetired();
+  FileUnfiled();
   auto owned = std::make_unique<TConvertingTask>(std::move(settings), ListView);
   TConvertingTask& task = *owned;
   admit(std::move(owned));
@@ -63,6 +65,20 @@ TConvertingTask& TConvertingNode::NewConversion(std::unique_ptr<TConversionSetti
   // The row follows the start: the queue row stands for a conversion that runs.
   TPersistentManager::NewDbTask(task);
   return task;
+}
+
+void TConvertingNode::FileUnfiled() {
+  // Filing takes the task out of the list being walked: walk a copy.
+  std::vector<TAVTask*> waiting;
+  for (const auto& task : Tasks())
+    if (task->IsUnfiled()) waiting.push_back(task.get());
+  for (TAVTask* task : waiting) {
+    try {
+      task->FileAgain();
+    } catch (const std::exception&) {
+      return;  // still locked or read-only: the error was shown when the run ended
+    }
+  }
 }
 
 bool TConvertingNode::AnyRunning() const {

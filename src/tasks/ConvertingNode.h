@@ -14,7 +14,8 @@ class TConvertingTask;
 class TConvertingNode final : public TNodeObject {
  public:
   TConvertingNode() = default;
-  // Waits for the engines of the discarded tasks too.
+  // Waits for the engines of the discarded tasks too. The rows of tasks that are done but not
+  // filed are left to the scripts kept beside the database (TTaskDatabase::KeepUnfiledRow).
   ~TConvertingNode() override;
 
   std::string GetCaption(int) const override { return "Converting"; }
@@ -26,6 +27,11 @@ class TConvertingNode final : public TNodeObject {
 
   // Admits a new conversion: the task joins the queue, starts, and then gets its database row.
   TConvertingTask& NewConversion(std::unique_ptr<TConversionSettings> settings);
+
+  // Tries again to write the rows of the tasks that are done but not filed, and files those it
+  // wrote. Runs whenever the queue is shown and before a new conversion is admitted; a database
+  // that is still locked leaves the rest for the next time.
+  void FileUnfiled();
 
   // True when some queue task has status stRunning.
   bool AnyRunning() const;

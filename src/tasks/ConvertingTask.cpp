@@ -25,6 +25,7 @@ int64_t currentFileSize(const std::string& path) {
 }  // namespace
 
 std::string TConvertingTask::sourceCaption() const {
+  if (IsDamaged()) return base::Format("Damaged task: %s", DamageReason.c_str());
   const TConversionSettings& s = Settings();
   if (s.SourceType == TAVSourceType::stDvd) return base::Format("dvd[%s:title%d]", s.DvdVolume.c_str(), s.DvdTitle);
   return fileNamePart(s.SourceFile);
@@ -51,6 +52,7 @@ std::string TConvertingTask::queueCaption(int column) const {
     case 5:
       return DurationCaption(engine.Duration());
     case 6:
+      if (IsUnfiled()) return "Done, not filed";
       return base::Format("%d%%", engine.Progress());
     case 7:
       return BitrateCaption(engine.Bitrate());
@@ -79,6 +81,8 @@ std::string TConvertingTask::historyCaption(int column) const {
       return DurationCaption(Settings().Duration);
     case 6:
       return DateCaption(Date);
+    case 7:
+      return IsDamaged() ? "Damaged" : OutcomeCaption(Outcome);
     default:
       return {};
   }

@@ -10,8 +10,10 @@ class TConvertingTask final : public TAVTask {
   using TAVTask::TAVTask;
 
   // Queue rows (IsConverted() false): Source, Source Size, Target, Target Size, Target Profile,
-  // Duration, Percent, Bitrate(kbs), Left Time, Used Time. History rows: Source, Source Size,
-  // Target, Target Size, Target Profile, Duration, Date. Other columns are empty.
+  // Duration, Percent ("Done, not filed" for a task whose row could not be written), Bitrate(kbs),
+  // Left Time, Used Time. History rows: Source, Source Size,
+  // Target, Target Size, Target Profile, Duration, Date, Result. Other columns are empty. A damaged task's
+  // Source says why its settings could not be read.
   std::string GetCaption(int column) const override;
 
   bool Start() override;

@@ -17,16 +17,30 @@ TSqliteDatabase& db() { return TaskDatabase().Connection(); }
 
 std::string id(int64_t value) { return std::to_string(value); }
 
-// One task from a row of select * from Conversions.
+// One task from a row of select * from Conversions. Settings that do not read give a damaged
+// task with empty settings: a half-read target must never be run or deleted as if it were whole.
 std::unique_ptr<TConvertingTask> taskFromRow(const TSqliteStatement& row, ITaskListView* list) {
+  const int64_t rowId = row.Int(row.ColumnIndex("ID"));
   auto settings = std::make_unique<TConversionSettings>();
+  std::string damage;
   const int settingsColumn = row.ColumnIndex("ConvertSettings");
-  if (settingsColumn >= 0 && !row.IsNull(settingsColumn)) settings->FromXml(row.Text(settingsColumn));
+  if (settingsColumn >= 0 && !row.IsNull(settingsColumn)) {
+    try {
+      settings->FromXml(row.Text(settingsColumn));
+    } catch (const std::exception& e) {
+      damage = e.what();
+      settings = std::make_unique<TConversionSettings>();
+    }
+  }
   auto task = std::make_unique<TConvertingTask>(std::move(settings), list);
-  task->ID = row.Int(row.ColumnIndex("ID"));
+  task->ID = rowId;
   const int logColumn = row.ColumnIndex("Log");
   base::TStrings log;
   if (logColumn >= 0 && !row.IsNull(logColumn)) log.SetText(row.Text(logColumn));
+  if (!damage.empty()) {
+    task->DamageReason = damage;
+    log.Add(DamagedTaskLogLine(rowId, damage));
+  }
   task->SetLog(log);
   task->LoadedFromDatabase = true;
   return task;
@@ -47,22 +61,38 @@ void TPersistentManager::NewDbTask(TAVTask& task) {
 }
 
 void TPersistentManager::FinishDbTask(TAVTask& task) {
+  // Without the column a stopped or failed run would read back as finished: the row is not
+  // written at all then, and the error says why.
+  TaskDatabase().EnsureOutcomeColumn();
   std::unique_ptr<TSqliteStatement> update;
   if (task.ID != 0) {
     update = db().Prepare(
-        "update conversions set Converting=0, ConvertSettings=?, ConvertedDate=?, CategoryId=?, Log=? where ID=" +
+        "update conversions set Converting=0, ConvertSettings=?, ConvertedDate=?, CategoryId=?, Log=?, Outcome=? "
+        "where ID=" +
         id(task.ID));
   } else {
     // The queue row could not be inserted when the conversion started; keep its history anyway.
     update = db().Prepare(
-        "insert into Conversions(Converting, ConvertSettings, ConvertedDate, CategoryId, Log) values(0, ?, ?, ?, ?)");
+        "insert into Conversions(Converting, ConvertSettings, ConvertedDate, CategoryId, Log, Outcome) "
+        "values(0, ?, ?, ?, ?, ?)");
   }
   update->BindText(1, GetConvertSettings(task));
   update->BindText(2, StoredDateText(task.Date));
   update->BindInt(3, task.CategoryId());
   update->BindText(4, task.LogText());
+  update->BindInt(5, static_cast<int64_t>(task.Outcome));
   update->Execute();
   if (task.ID == 0) task.ID = db().LastInsertRowId();
+}
+
+std::string TPersistentManager::FinishedRowScript(const TAVTask& task) {
+  const std::string where = " where ID=" + id(task.ID);
+  return "update Conversions set Converting=0, ConvertSettings=" + TSqliteDatabase::Quoted(GetConvertSettings(task)) +
+         ", ConvertedDate=" + TSqliteDatabase::Quoted(StoredDateText(task.Date)) +
+         ", CategoryId=" + id(task.CategoryId()) + ", Log=" + TSqliteDatabase::Quoted(task.LogText()) +
+         ", Outcome=" + id(static_cast<int64_t>(task.Outcome)) + where + ";\n" +
+         "update Conversions set CategoryId=" + id(RootCategoryId) + where +
+         " and CategoryId not in (select ID from Categories);\n";
 }
 
 std::vector<std::unique_ptr<TConvertingTask>> TPersistentManager::LoadConvertingTask(const TConvertingNode& node) {
@@ -91,7 +121,11 @@ void TPersistentManager::LoadConvertedTask(TConvertedNode& node) {
     task->Date = dateColumn >= 0 && !select->IsNull(dateColumn) ? ParseStoredDate(select->Text(dateColumn)) : 0;
     // The row's category filed it: the settings follow it, whatever they named.
     task->Settings().CategoryId = node.CategoryId;
-    task->Status = TAVTaskStatus::stFinished;
+    const int outcomeColumn = select->ColumnIndex("Outcome");
+    task->Outcome = StoredOutcome(outcomeColumn < 0 || select->IsNull(outcomeColumn),
+                                  outcomeColumn < 0 ? 0 : select->Int(outcomeColumn));
+    task->Status = task->IsDamaged() || task->Outcome != TRunOutcome::Finished ? TAVTaskStatus::stError
+                                                                                : TAVTaskStatus::stFinished;
     loaded.push_back(std::move(task));
   }
   for (auto& task : loaded) node.AddTask(std::move(task));

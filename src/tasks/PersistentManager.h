@@ -19,14 +19,20 @@ class TPersistentManager final {
 
   // Inserts the task's queue row (Converting 1, its settings) and sets its ID.
   static void NewDbTask(TAVTask& task);
-  // Marks the row finished with the task's settings, Date, category and log. A task without a
-  // row gets a finished row of its own, and its ID.
+  // Marks the row finished with the task's settings, Date, category, log and Outcome. A task
+  // without a row gets a finished row of its own, and its ID.
   static void FinishDbTask(TAVTask& task);
+  // FinishDbTask's update of the task's row as an SQL script of its own, for a row that could not
+  // be written now (TTaskDatabase::KeepUnfiledRow); a category gone by the time it runs becomes
+  // the root.
+  static std::string FinishedRowScript(const TAVTask& task);
   static bool CategoryExists(int32_t categoryId);
   // A stopped (stError) task for every row still converting that the queue does not hold yet, in
-  // row order. All or nothing: a row whose settings do not read raises.
+  // row order. A row whose settings do not read becomes a damaged task (TAVTask::DamageReason),
+  // so one bad row never hides the others.
   static std::vector<std::unique_ptr<TConvertingTask>> LoadConvertingTask(const TConvertingNode& node);
-  // Replaces the node's tasks by its category's finished conversions, newest first.
+  // Replaces the node's tasks by its category's finished conversions, newest first; damaged rows
+  // are loaded as for the queue, with the error status.
   static void LoadConvertedTask(TConvertedNode& node);
   static void DeleteTask(const TAVTask& task);
   static void ClearLog(const TAVTask& task);

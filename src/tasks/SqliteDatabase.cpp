@@ -6,6 +6,10 @@
 
 namespace vc::tasks {
 
+namespace {
+constexpr int busyTimeoutMs = 5000;
+}  // namespace
+
 TSqliteStatement::TSqliteStatement(sqlite3* db, const std::string& sql) : FDb(db) {
   const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &FStmt, nullptr);
   if (rc != SQLITE_OK) fail(rc);
@@ -69,7 +73,9 @@ TSqliteDatabase::TSqliteDatabase(const std::string& file) {
     FDb = nullptr;
     throw EDatabaseError("Can not open Database " + file, rc);
   }
-  sqlite3_busy_timeout(FDb, 5000);
+  // 5000 ms: long enough to wait out the other program's short transactions, short enough that a
+  // database held for good is reported rather than waited on.
+  sqlite3_busy_timeout(FDb, busyTimeoutMs);
   // Opening is lazy in SQLite: read the schema now so a file that is no database fails here.
   const int check = sqlite3_exec(FDb, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
   if (check != SQLITE_OK) {
@@ -86,6 +92,24 @@ std::unique_ptr<TSqliteStatement> TSqliteDatabase::Prepare(const std::string& sq
 }
 
 void TSqliteDatabase::Execute(const std::string& sql) { Prepare(sql)->Execute(); }
+
+void TSqliteDatabase::ExecuteScript(const std::string& sql) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return;
+  const std::string text = message ? message : sqlite3_errstr(rc);
+  sqlite3_free(message);
+  throw EDatabaseError(base::Format("%s (SQLite error %d)", text.c_str(), rc), rc);
+}
+
+std::string TSqliteDatabase::Quoted(const std::string& value) {
+  std::string quoted = "'";
+  for (const char c : value) {
+    quoted += c;
+    if (c == '\'') quoted += '\'';
+  }
+  return quoted + "'";
+}
 
 int64_t TSqliteDatabase::LastInsertRowId() const { return sqlite3_last_insert_rowid(FDb); }
 

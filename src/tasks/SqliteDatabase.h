@@ -59,6 +59,10 @@ class TSqliteDatabase final {
 
   std::unique_ptr<TSqliteStatement> Prepare(const std::string& sql);
   void Execute(const std::string& sql);
+  // Runs every statement of sql in turn; stops at the first that fails and raises its error.
+  void ExecuteScript(const std::string& sql);
+  // value as an SQL string literal, quotes doubled.
+  static std::string Quoted(const std::string& value);
   int64_t LastInsertRowId() const;
   sqlite3* Handle() const { return FDb; }
 

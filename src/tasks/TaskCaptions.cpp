@@ -86,6 +86,24 @@ std::time_t ParseStoredDate(const std::string& text) {
   return time == static_cast<std::time_t>(-1) ? 0 : time;
 }
 
+TRunOutcome StoredOutcome(bool isNull, int64_t value) {
+  if (isNull || value == static_cast<int64_t>(TRunOutcome::Finished)) return TRunOutcome::Finished;
+  if (value == static_cast<int64_t>(TRunOutcome::Stopped)) return TRunOutcome::Stopped;
+  return TRunOutcome::Failed;
+}
+
+std::string OutcomeCaption(TRunOutcome outcome) {
+  switch (outcome) {
+    case TRunOutcome::Finished:
+      return "Finished";
+    case TRunOutcome::Stopped:
+      return "Stopped by the user (partial file)";
+    case TRunOutcome::Failed:
+      break;
+  }
+  return "Failed (the log says why)";
+}
+
 std::string DateCaption(std::time_t time) {
   if (time == 0) return {};
   std::tm local{};

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <string>
 
+#include "tasks/RunOutcome.h"
+
 namespace vc::tasks {
 
 // Whole kibibytes, the remainder dropped: "%dKB".
@@ -25,6 +27,10 @@ std::string BitrateCaption(double kbitPerSecond);
 std::string StoredDateText(std::time_t time);
 // Reads StoredDateText's form back; 0 when the text is not in that form.
 std::time_t ParseStoredDate(const std::string& text);
+
+// The history's Result cell: "Finished", "Stopped by the user (partial file)" or "Failed (the log
+// says why)".
+std::string OutcomeCaption(TRunOutcome outcome);
 
 // The locale's short date, a blank and its long time (the C library's current time locale); the
 // time is left out at exactly midnight. Empty for 0, the time of a date that did not parse.

@@ -24,7 +24,19 @@ class TTaskDatabase final {
   TTaskDatabase& operator=(const TTaskDatabase&) = delete;
 
   const std::string& File() const { return FFile; }
+
+  // Adds the Outcome column to a database made before it existed. Done when the file is opened;
+  // a file that could not take it then (locked, read-only) is asked again before a run's row is
+  // written. Raises the database's error when the column is still missing.
+  void EnsureOutcomeColumn();
   TSqliteDatabase& Connection() { return FConnection; }
+
+  // A run's finished row that could not be written is kept beside the database as a script
+  // ("av.cfg.unfiled-ID") until it is written: the program that next opens the database runs it,
+  // so the row is not taken for a conversion still to run. Failures to keep it are not raised.
+  void KeepUnfiledRow(int64_t rowId, const std::string& script);
+  // The row is written: its script goes.
+  void ForgetUnfiledRow(int64_t rowId);
 
   // The application-data folder with "av.cfg" appended.
   static std::string DefaultFile();
@@ -32,8 +44,13 @@ class TTaskDatabase final {
   static std::string CreateHint();
 
  private:
+  std::string unfiledFile(int64_t rowId) const;
+  // Runs the kept scripts, each in its own transaction; one that fails stays for the next time.
+  void writeUnfiledRows();
+
   std::string FFile;
   TSqliteDatabase FConnection;
+  bool FHasOutcome = false;
   // Last: the database is the process's only once its connection is open, and stops being it
   // before the connection closes.
   std::unique_ptr<base::TScopedService<TTaskDatabase>> FInstalled;

@@ -15,7 +15,7 @@ TEST(CreateDatabaseTest, MakesThePreparedDatabaseOnceAndNeverTouchesItAgain) {
   ASSERT_EQ(test::RunCommand("sqlite3 '" + db + "' 'select ID, Category, Path, Parent from Categories'", &out), 0);
   EXPECT_EQ(out, "1|Converted|" + std::string(std::getenv("HOME")) + "/Conversion|-1\n");
   ASSERT_EQ(test::RunCommand("sqlite3 '" + db + "' 'select name from pragma_table_info(\"Conversions\") order by cid'", &out), 0);
-  EXPECT_EQ(out, "ID\nConverting\nConvertSettings\nConvertedDate\nCategoryId\nLog\n");
+  EXPECT_EQ(out, "ID\nConverting\nConvertSettings\nConvertedDate\nCategoryId\nLog\nOutcome\n");
 
   test::WriteFile(db, "not a database, but the user's file");
   ASSERT_EQ(test::RunCommand(script), 0);

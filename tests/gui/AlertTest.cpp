@@ -81,6 +81,14 @@ TEST_F(DesktopTest, TwoCompletionsShowTwoAlertsEachNamingItsFile) {
   EXPECT_EQ(TAVDesktopAlert::Shown().front(), one);
 }
 
+TEST_F(DesktopTest, AStoppedRunsAlertSaysTheFileHoldsThePartBeforeTheStop) {
+  const std::string file = Env.File("stopped.avi");
+  TAVDesktopAlert finished(QPixmap(), file);
+  TAVDesktopAlert stopped(QPixmap(), file, tasks::TRunOutcome::Stopped);
+  EXPECT_EQ(finished.lblMessage->text().toStdString(), file + " was generated.");
+  EXPECT_EQ(stopped.lblMessage->text().toStdString(), file + " holds what was converted until the stop.");
+}
+
 TEST_F(DesktopTest, WithoutShowAlertAConversionIsFiledSilently) {
   tasks::Configuration().ShowAlert = false;
   Start();

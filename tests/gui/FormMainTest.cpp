@@ -22,6 +22,7 @@
 #include "support/tasks/ClipSettings.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/PersistentManager.h"
+#include "tasks/SqliteDatabase.h"
 #include "tasks/TaskDatabase.h"
 
 namespace vc::test {
@@ -92,6 +93,56 @@ TEST_F(DesktopTest, AConversionShowsItsRowWithProgressAndMovesToTheHistory) {
   EXPECT_EQ(ListModel().headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), "Date");
   EXPECT_NEAR(ProbeDuration(Env.File("first.avi")), 3.0, 0.3);
   EXPECT_EQ(Env.Query("select Converting, CategoryId from Conversions"), "0|1\n");
+}
+
+TEST_F(DesktopTest, AfterARestartTheHistoryShowsHowEachRunEndedWithItsImage) {
+  // Rows that earlier runs filed, oldest first; the list shows them newest first.
+  const struct {
+    const char* stored;
+    int image;
+    const char* caption;
+  } cases[] = {{"NULL", 3, "Finished"},
+               {"0", 3, "Finished"},
+               {"1", 2, "Stopped by the user (partial file)"},
+               {"2", 2, "Failed (the log says why)"}};
+  for (size_t i = 0; i < std::size(cases); ++i)
+    Env.Query("insert into Conversions(Converting, ConvertSettings, ConvertedDate, CategoryId, Outcome) values(0, '', "
+              "'2024-01-0" + std::to_string(i + 1) + " 10:00:00', 1, " + cases[i].stored + ")");
+  Start();
+  ClickEntry(Tree().RootCategory());
+  ASSERT_EQ(ListModel().rowCount(), static_cast<int>(std::size(cases)));
+  ASSERT_NE(gui::TdmGlobal::ListImage(2).pixmap(16).toImage(), gui::TdmGlobal::ListImage(3).pixmap(16).toImage());
+  EXPECT_EQ(ListModel().headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(), "Result");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].stored);
+    const int row = static_cast<int>(std::size(cases) - 1 - i);
+    EXPECT_EQ(ListModel().index(row, 7).data().toString().toStdString(), cases[i].caption);
+    const QIcon shown = ListModel().index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+    EXPECT_EQ(shown.pixmap(16).toImage(), gui::TdmGlobal::ListImage(cases[i].image).pixmap(16).toImage());
+  }
+}
+
+TEST_F(DesktopTest, AHistoryRowThatCannotBeWrittenIsReportedAndTheTaskWaitsDoneButNotFiled) {
+  Start();
+  tasks::TConvertingTask& task = Admit("locked.avi");
+  const std::string database = tasks::TaskDatabase().File();
+  {
+    // Another program holds the database past the busy timeout while the run ends.
+    tasks::TSqliteDatabase other(database);
+    other.Execute("begin exclusive");
+    ASSERT_TRUE(PumpUntil([&] { return !task.Converter().Busy(); }));
+  }
+  ASSERT_EQ(Env.Prompts.Errors.size(), 1u);
+  EXPECT_NE(Env.Prompts.Errors[0].find("could not be written to the database " + database + ": database is locked"),
+            std::string::npos)
+      << Env.Prompts.Errors[0];
+  ASSERT_GE(ListModel().RowOf(&task), 0);
+  EXPECT_EQ(Cell(&task, 6), "Done, not filed");
+  Focus(&task);
+  Form().UpdateActions();
+  EXPECT_FALSE(Form().actStartTask->isEnabled());
+  EXPECT_EQ(Env.Query("select Converting from Conversions"), "1\n");
+  EXPECT_TRUE(std::filesystem::exists(Env.File("locked.avi")));
 }
 
 TEST_F(DesktopTest, StartPauseAndStopFollowTheFocusedAndSelectedTasks) {

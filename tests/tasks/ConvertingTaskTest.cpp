@@ -13,6 +13,7 @@
 #include "tasks/AVConfiguration.h"
 #include "tasks/ConvertingTask.h"
 #include "tasks/PersistentManager.h"
+#include "tasks/SqliteDatabase.h"
 #include "tasks/TaskCaptions.h"
 #include "tasks/TaskTree.h"
 
@@ -91,8 +92,8 @@ TEST(ConvertingTaskTest, HistoryCaptionsReadTheStoredSettingsAndTheFileNow) {
   task.Settings().Duration = 3724.5;
   task.Date = tasks::ParseStoredDate("2024-03-05 14:07:09");
   const std::vector<std::string> expected = {"gone.mkv", "2048KB", "out.avi", "4KB", "AVI MPEG-4", "1:2:4",
-                                             "03/05/24 14:07:09", ""};
-  for (int column = 0; column <= 7; ++column) EXPECT_EQ(task.GetCaption(column), expected[column]) << column;
+                                             "03/05/24 14:07:09", "Finished", ""};
+  for (int column = 0; column <= 8; ++column) EXPECT_EQ(task.GetCaption(column), expected[column]) << column;
   EXPECT_TRUE(task.ConvertedIsValid());
   EXPECT_FALSE(task.CanOpenSource());
   fs::remove(dir.File("out.avi"));
@@ -174,6 +175,10 @@ TEST(ConvertingTaskTest, ConversionRunsFromTheQueueIntoItsCategory) {
   EXPECT_EQ(captions[4], "AVI MPEG-4");
   EXPECT_EQ(captions[5], "0:0:3");
   EXPECT_FALSE(captions[6].empty());
+  EXPECT_EQ(captions[7], "Finished");
+  EXPECT_EQ(scene.row(id, "Outcome"), "0\n");
+  EXPECT_EQ(scene.alerts.Outcomes, std::vector<tasks::TRunOutcome>{tasks::TRunOutcome::Finished});
+  EXPECT_EQ(static_cast<tasks::TAVTask*>(scene.list.Rows[0])->GetImageIndex(), 3);
   EXPECT_TRUE(static_cast<tasks::TAVTask*>(scene.list.Rows[0])->ConvertedIsValid());
 }
 
@@ -196,7 +201,8 @@ TEST(ConvertingTaskTest, FinishedTaskJoinsTheShownCategoryOnlyWhenItIsItsOwn) {
       EXPECT_EQ(task.Status, TAVTaskStatus::stFinished);
       EXPECT_EQ(scene.list.Rows, std::vector<tasks::TNodeObject*>{&task});
       EXPECT_EQ(scene.list.Captions(0)[5], "0:0:3");
-      EXPECT_EQ(scene.list.Captions(0).size(), 7u);
+      EXPECT_EQ(scene.list.Captions(0).size(), 8u);
+      EXPECT_EQ(scene.list.Captions(0)[7], "Finished");
     } else {
       EXPECT_TRUE(scene.list.Rows.empty());
       EXPECT_TRUE(scene.music().Tasks().empty());
@@ -233,6 +239,17 @@ TEST(ConvertingTaskTest, EngineErrorGivesNoSuccessAlertAndEndsTheStoredLog) {
   const std::string errorText = log[log.Count() - 2];  // the query's own line break ends the text
   EXPECT_FALSE(errorText.empty());
   EXPECT_EQ(scene.prompts.Errors[0].rfind(errorText + ":", 0), 0u) << scene.prompts.Errors[0];
+
+  // Read back as after a restart: failed, never with the finished image, the error in its log.
+  EXPECT_EQ(scene.row(id, "Outcome"), "2\n");
+  scene.model.Select(&scene.films());
+  ASSERT_EQ(scene.films().Tasks().size(), 1u);
+  const tasks::TAVTask& filed = *scene.films().Tasks()[0];
+  EXPECT_EQ(filed.Outcome, tasks::TRunOutcome::Failed);
+  EXPECT_EQ(filed.GetImageIndex(), 2);
+  EXPECT_EQ(filed.GetCaption(7), "Failed (the log says why)");
+  EXPECT_EQ(filed.Log()[filed.Log().Count() - 1], errorText);
+  EXPECT_FALSE(filed.CanStart());
 }
 
 TEST(ConvertingTaskTest, StoppedTaskShowsErrorThenCompletesWithTheShorterOutput) {
@@ -264,6 +281,59 @@ TEST(ConvertingTaskTest, StoppedTaskShowsErrorThenCompletesWithTheShorterOutput)
   EXPECT_GT(duration, 0.1);
   EXPECT_LT(duration, test::kSmallClipSeconds - 1.0);
   EXPECT_EQ(scene.alerts.Shown, std::vector<std::string>{target});
+  EXPECT_EQ(scene.alerts.Outcomes, std::vector<tasks::TRunOutcome>{tasks::TRunOutcome::Stopped});
+  EXPECT_EQ(tasks::CompletionAlertMessage(target, tasks::TRunOutcome::Stopped),
+            target + " holds what was converted until the stop.");
+
+  // Read back as after a restart: stopped, with the error image and a caption that says so.
+  EXPECT_EQ(scene.row(id, "Outcome"), "1\n");
+  scene.model.Select(&scene.films());
+  ASSERT_EQ(scene.films().Tasks().size(), 1u);
+  const tasks::TAVTask& filed = *scene.films().Tasks()[0];
+  EXPECT_EQ(filed.Status, TAVTaskStatus::stError);
+  EXPECT_EQ(filed.GetImageIndex(), 2);
+  EXPECT_EQ(filed.GetCaption(7), "Stopped by the user (partial file)");
+}
+
+TEST(ConvertingTaskTest, ARowThatCannotBeWrittenLeavesTheTaskDoneButNotFiledUntilTheDatabaseIsFree) {
+  TScene scene;
+  scene.model.Select(&scene.queue());
+  const std::string target = scene.dir.File("locked.avi");
+  TConvertingTask& task = scene.queue().NewConversion(test::ClipSettings(test::SmallClip(), target, 2));
+  const int64_t id = task.ID;
+  {
+    // Another program holds the database past the busy timeout while the run ends: its
+    // completion cannot reach the worker before the UI thread is pumped.
+    tasks::TSqliteDatabase other(scene.db.File());
+    other.Execute("begin exclusive");
+    ASSERT_TRUE(scene.ui.PumpUntil([&] { return !task.Converter().Busy(); }));
+  }
+  ASSERT_EQ(scene.prompts.Errors.size(), 1u);
+  EXPECT_EQ(scene.prompts.Errors[0].rfind(target + " is kept, but its history row could not be written to the database " +
+                                              scene.db.File() + ": database is locked",
+                                          0),
+            0u)
+      << scene.prompts.Errors[0];
+  EXPECT_TRUE(scene.alerts.Shown.empty());
+  ASSERT_EQ(scene.queue().Tasks().size(), 1u);
+  EXPECT_TRUE(task.IsUnfiled());
+  EXPECT_EQ(task.Status, TAVTaskStatus::stFinished);
+  EXPECT_EQ(task.GetCaption(6), "Done, not filed");
+  EXPECT_FALSE(task.CanStart());
+  EXPECT_FALSE(task.Start());
+  EXPECT_NEAR(test::ProbeDuration(target), test::kSmallClipSeconds, 0.2);
+  EXPECT_EQ(scene.row(id, "Converting"), "1\n");
+  const std::string kept = scene.db.File() + ".unfiled-" + std::to_string(id);
+  EXPECT_NE(test::ReadFile(kept).find("Converting=0"), std::string::npos);
+
+  // The next time the queue is shown the database is free: the row is written and the task filed.
+  scene.model.Select(&scene.queue());
+  EXPECT_TRUE(scene.queue().Tasks().empty());
+  EXPECT_EQ(scene.row(id, "Converting, CategoryId, Outcome"), "0|2|0\n");
+  EXPECT_FALSE(fs::exists(kept));
+  scene.model.Select(&scene.films());
+  ASSERT_EQ(scene.films().Tasks().size(), 1u);
+  EXPECT_EQ(scene.films().Tasks()[0]->GetImageIndex(), 3);
 }
 
 TEST(ConvertingTaskTest, DeletingStopsRunningTasksAndDeletesStoppedOnesWithTheChosenFiles) {

@@ -6,6 +6,7 @@
 #include "MemoryViews.h"
 #include "TaskTestSupport.h"
 #include "support/tasks/ClipSettings.h"
+#include "support/TaskDatabaseFile.h"
 #include "support/tasks/TaskDatabaseFixture.h"
 #include "tasks/ConvertedNode.h"
 #include "tasks/ConvertingNode.h"
@@ -158,30 +159,98 @@ TEST(TaskDatabaseTest, RowsStillConvertingLoadOnceAsStoppedQueueTasks) {
   EXPECT_EQ(list.Rows.size(), 2u);
 }
 
-TEST(TaskDatabaseTest, SettingsThatDoNotReadLeaveTheQueueUnreadAndTheErrorRaised) {
+TEST(TaskDatabaseTest, ARowWhoseSettingsDoNotReadIsADamagedTaskAndEveryOtherRowLoads) {
   test::TTaskDbFixture db;
-  db.Query("insert into Conversions(Converting, ConvertSettings) values(1, '<data><TConversionSettings><DvdTitle>x</DvdTitle></TConversionSettings></data>')");
+  const std::string damaged =
+      "<data><TConversionSettings><TargetFile>/tmp/none/half.avi</TargetFile><DvdTitle>x</DvdTitle>"
+      "</TConversionSettings></data>";
+  tasks::TConversionSettings good;
+  good.SourceFile = "/media/good.mkv";
+  const std::string insert = "insert into Conversions(Converting, ConvertSettings, ConvertedDate, CategoryId) values(";
+  db.Query(insert + "1, '" + good.ToXml() + "', NULL, NULL)");
+  db.Query(insert + "1, '" + damaged + "', NULL, NULL)");
+  db.Query(insert + "0, '" + good.ToXml() + "', '2024-01-02 10:00:00', 1)");
+  db.Query(insert + "0, '" + damaged + "', '2024-01-01 10:00:00', 1)");
+  // Text that is no XML at all reads as the constructed settings, as it always did.
   db.Query("insert into Conversions(Converting, ConvertSettings) values(1, 'not xml at all')");
+  const std::string reason = "Invalid integer value (x).";
+
   test::TMemoryTaskList list;
   tasks::TConvertingNode queue;
-  EXPECT_THROW(
-      {
-        try {
-          queue.LoadTaskList(list);
-        } catch (const base::EVelocastError& e) {
-          EXPECT_STREQ(e.what(), "Invalid integer value (x).");
-          throw;
-        }
-      },
-      base::EVelocastError);
-  EXPECT_TRUE(queue.Tasks().empty());
-  EXPECT_FALSE(queue.Loaded());
-
-  // Text that is no XML at all gives a task with the constructed settings.
-  db.Query("delete from Conversions where ID=1");
   queue.LoadTaskList(list);
-  ASSERT_EQ(queue.Tasks().size(), 1u);
-  EXPECT_EQ(queue.Tasks()[0]->Settings().SourceFile, "");
+  EXPECT_TRUE(queue.Loaded());
+  ASSERT_EQ(queue.Tasks().size(), 3u);
+  EXPECT_EQ(list.Rows.size(), 3u);
+  auto& broken = *queue.Tasks()[1];
+  EXPECT_EQ(queue.Tasks()[0]->Settings().SourceFile, "/media/good.mkv");
+  EXPECT_TRUE(queue.Tasks()[0]->CanStart());
+  EXPECT_FALSE(queue.Tasks()[2]->IsDamaged());
+  EXPECT_EQ(broken.ID, 2);
+  EXPECT_EQ(broken.DamageReason, reason);
+  EXPECT_EQ(broken.GetImageIndex(), 2);
+  EXPECT_EQ(broken.GetCaption(0), "Damaged task: " + reason);
+  EXPECT_EQ(broken.Log(), (base::TStrings{"The stored settings of task 2 cannot be read: " + reason}));
+  EXPECT_EQ(broken.Settings().TargetFile, "") << "half-read settings are dropped, never run or deleted";
+  EXPECT_FALSE(broken.CanStart());
+  EXPECT_FALSE(broken.Start());
+
+  tasks::TConvertedNode history;
+  history.CategoryId = tasks::RootCategoryId;
+  history.LoadTaskList(list);
+  ASSERT_EQ(history.Tasks().size(), 2u);
+  EXPECT_EQ(history.Tasks()[0]->Status, TAVTaskStatus::stFinished);
+  EXPECT_EQ(history.Tasks()[1]->Status, TAVTaskStatus::stError);
+  EXPECT_EQ(history.Tasks()[1]->DamageReason, reason);
+
+  // Deletable like any other task, and the marked target file is nothing it knows of.
+  broken.Delete(false, true);
+  history.Tasks()[1]->Delete(false, true);
+  EXPECT_EQ(db.Query("select ID from Conversions order by ID"), "1\n3\n5\n");
+  EXPECT_EQ(queue.Tasks().size(), 2u);
+}
+
+TEST(TaskDatabaseTest, ADatabaseWithoutTheOutcomeColumnGetsItAndEveryStoredEndReadsBack) {
+  test::TIsolatedConfig config;
+  const std::string file = tasks::TTaskDatabase::DefaultFile();
+  test::CreateTaskDatabaseFile(file);
+  // As the first system made it: no Outcome column, and a row of a run that ended.
+  test::QueryDatabase(file, "alter table Conversions drop column Outcome; insert into Conversions(Converting, "
+                            "ConvertSettings, ConvertedDate, CategoryId) values(0, '', '2024-01-01 10:00:00', 1)");
+  tasks::TTaskDatabase database(file);
+  EXPECT_EQ(test::QueryDatabase(file, "select type from pragma_table_info('Conversions') where name='Outcome'"),
+            "INTEGER\n");
+
+  using tasks::TRunOutcome;
+  const struct {
+    std::string stored;
+    TRunOutcome outcome;
+    TAVTaskStatus status;
+    std::string caption;
+  } cases[] = {
+      {"first system", TRunOutcome::Finished, TAVTaskStatus::stFinished, "Finished"},
+      {"NULL", TRunOutcome::Finished, TAVTaskStatus::stFinished, "Finished"},
+      {"0", TRunOutcome::Finished, TAVTaskStatus::stFinished, "Finished"},
+      {"1", TRunOutcome::Stopped, TAVTaskStatus::stError, "Stopped by the user (partial file)"},
+      {"2", TRunOutcome::Failed, TAVTaskStatus::stError, "Failed (the log says why)"},
+      {"7", TRunOutcome::Failed, TAVTaskStatus::stError, "Failed (the log says why)"},  // a later program's
+  };
+  for (size_t i = 1; i < std::size(cases); ++i)
+    test::QueryDatabase(file, "insert into Conversions(Converting, ConvertSettings, ConvertedDate, CategoryId, "
+                              "Outcome) values(0, '', '2024-01-0" + std::to_string(i + 1) + " 10:00:00', 1, " +
+                                  cases[i].stored + ")");
+  test::TMemoryTaskList list;
+  tasks::TConvertedNode history;
+  history.CategoryId = tasks::RootCategoryId;
+  history.LoadTaskList(list);
+  ASSERT_EQ(history.Tasks().size(), std::size(cases));
+  for (const auto& task : history.Tasks()) {
+    const auto& expected = cases[task->ID - 1];
+    SCOPED_TRACE(expected.stored);
+    EXPECT_EQ(task->Outcome, expected.outcome);
+    EXPECT_EQ(task->Status, expected.status);
+    EXPECT_EQ(task->GetImageIndex(), static_cast<int>(expected.status));
+    EXPECT_EQ(task->GetCaption(7), expected.caption);
+  }
 }
 
 TEST(TaskDatabaseTest, RejectedStatementCarriesSqliteMessageAndCode) {

@@ -25,8 +25,12 @@ class TUiThread final {
 // Records the alerts instead of showing them. Installs itself.
 class TRecordingAlerts final : public tasks::ICompletionAlerts {
  public:
-  void Show(const std::string& targetFile) override { Shown.push_back(targetFile); }
+  void Show(const std::string& targetFile, tasks::TRunOutcome outcome) override {
+    Shown.push_back(targetFile);
+    Outcomes.push_back(outcome);
+  }
   std::vector<std::string> Shown;
+  std::vector<tasks::TRunOutcome> Outcomes;
 
  private:
   base::TScopedService<tasks::ICompletionAlerts> FInstalled{tasks::CompletionAlertsService(), *this};

@@ -90,7 +90,7 @@ TEST(TaskTreeTest, QueueIsReadOnceAndAHistoryOnEverySelection) {
   model.Select(films);
   EXPECT_EQ(tree.Selected, films);
   EXPECT_EQ(list.Headers(), (std::vector<std::string>{"Source", "Source Size", "Target", "Target Size", "Target Profile",
-                                                       "Duration", "Date"}));
+                                                       "Duration", "Date", "Result"}));
   EXPECT_EQ(sources(list), "new.mkv;old.mkv;");  // newest first
   const auto& task = *films->Tasks()[0];
   EXPECT_EQ(task.Status, tasks::TAVTaskStatus::stFinished);

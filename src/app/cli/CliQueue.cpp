@@ -58,13 +58,25 @@ int TCliQueue::waitFor(tasks::TAVTask& task) {
   std::string errorText;
   auto& converter = task.Converter();
   const auto taskComplete = converter.OnComplete;
-  converter.OnStopped = [&](engine::TAVConverter&) { stopped = true; };
+  const auto taskStopped = converter.OnStopped;
+  converter.OnStopped = [&, taskStopped](engine::TAVConverter& c) {
+    stopped = true;
+    if (taskStopped) taskStopped(c);
+  };
   converter.OnComplete = [&, taskComplete](engine::TAVConverter& c) {
     errorText = c.ErrorText();
     if (errorText.empty()) FSession.Display().Show(c);
     FSession.Display().End();
     completed = true;
     if (taskComplete) taskComplete(c);
+  };
+  // The task raises OnEnded once its row is written; a run whose row could not be written is
+  // done but not filed, and its exit status says so.
+  bool filed = false;
+  const auto taskEnded = task.OnEnded;
+  task.OnEnded = [&filed, taskEnded](tasks::TAVTask& ended) {
+    filed = true;
+    if (taskEnded) taskEnded(ended);
   };
   FListView.Watched = &task;
   FListView.OnWatchedRepaint = [&] {
@@ -73,6 +85,11 @@ int TCliQueue::waitFor(tasks::TAVTask& task) {
   FSession.RunUntil([&] { return completed; }, [&] { task.Stop(); });
   FListView.Watched = nullptr;
   FListView.OnWatchedRepaint = nullptr;
+  if (!filed) {
+    // Still in the queue: its handler must not point at this frame's flag any more.
+    task.OnEnded = taskEnded;
+    return 1;
+  }
   return ConversionExitStatus(targetFile, errorText, stopped);
 }
 
@@ -85,6 +102,11 @@ int TCliQueue::Start(int64_t id) {
   FTree.Select(FTree.ConvertingNode());
   for (const auto& task : FTree.ConvertingNode()->Tasks()) {
     if (task->ID != id) continue;
+    if (task->IsDamaged()) {
+      std::fprintf(stderr, "Task %lld cannot be started: its stored settings cannot be read: %s\n",
+                   static_cast<long long>(id), task->DamageReason.c_str());
+      return 1;
+    }
     if (!task->CanStart() || !task->Start()) {
       std::fprintf(stderr, "Task %lld cannot be started now.\n", static_cast<long long>(id));
       return 1;
