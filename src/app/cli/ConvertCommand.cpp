@@ -14,6 +14,7 @@
 #include "base/Format.h"
 #include "engine/ImageSequenceName.h"
 #include "media/DvdSources.h"
+#include "media/InputOpener.h"
 #include "profiles/AVProfileList.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/ConversionComposer.h"
@@ -71,6 +72,12 @@ TCommandLine commandLine(TConvertRequest& request) {
   return line;
 }
 
+std::string absolutePath(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
+  return ec ? name : absolute.string();
+}
+
 // The exit status when the arguments do not make a request (after a message), or nothing.
 std::optional<int> readRequest(const TArgs& args, TConvertRequest& request) {
   const TCommandLine line = commandLine(request);
@@ -85,6 +92,12 @@ std::optional<int> readRequest(const TArgs& args, TConvertRequest& request) {
     std::fprintf(stderr, "--end must lie after --start\n");
     return 2;
   }
+  // The row keeps the names, and "start ID" may run in another folder: relative names are made
+  // absolute now. A device or capture name ("default") is no path and stays as given.
+  if (!request.Source.empty() && media::InputNamesFile(media::TInputFormat::Find(request.InputFormat)))
+    request.Source = absolutePath(request.Source);
+  if (!request.Target.empty()) request.Target = absolutePath(request.Target);
+  if (request.Dvd.Given()) request.Dvd.Dvd = absolutePath(request.Dvd.Dvd);
   return std::nullopt;
 }
 
