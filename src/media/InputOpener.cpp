@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 
+#include "media/MediaLibrary.h"
+
 namespace vc::media {
 
 namespace {
@@ -74,6 +76,12 @@ std::string FileUrl(const std::string& name) {
 
 bool InputNamesFile(const TInputFormat& fmt) {
   return !fmt.Own() && !(fmt.Library() && (fmt.Library()->flags & AVFMT_NOFILE));
+}
+
+bool InputNamesFile(const std::string& formatName) {
+  if (formatName.empty()) return true;
+  TMediaLibraryUse library;  // the devices ("lavfi", "v4l2") are known once registered
+  return InputNamesFile(TInputFormat::Find(formatName));
 }
 
 int FindInputStreamInfo(TOpenedInput& input) {

@@ -81,6 +81,8 @@ std::string FileUrl(const std::string& name);
 // Whether an input opened with fmt names a file; a device, a filter graph or an own format
 // ("wavcap") reads its name itself.
 bool InputNamesFile(const TInputFormat& fmt);
+// The same for a format given by name; an empty name (the input is probed) names a file.
+bool InputNamesFile(const std::string& formatName);
 
 // Opens url like avformat_open_input (fmt and options as there). A url of a registered handler
 // goes to the handler; any other that names a file is opened as FileUrl(url). Returns the

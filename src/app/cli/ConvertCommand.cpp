@@ -98,7 +98,7 @@ std::optional<int> readRequest(const TArgs& args, TConvertRequest& request) {
   }
   // The row keeps the names, and "start ID" may run in another folder: relative names are made
   // absolute now. A device or capture name ("default") is no path and stays as given.
-  if (!request.Source.empty() && media::InputNamesFile(media::TInputFormat::Find(request.InputFormat)))
+  if (!request.Source.empty() && media::InputNamesFile(request.InputFormat))
     request.Source = absolutePath(request.Source);
   if (!request.Target.empty()) request.Target = absolutePath(request.Target);
   if (request.Dvd.Given()) request.Dvd.Dvd = absolutePath(request.Dvd.Dvd);
