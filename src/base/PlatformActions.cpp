@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 extern char** environ;
@@ -71,7 +70,9 @@ std::string fileUri(const std::string& path) {
   static constexpr char hex[] = "0123456789ABCDEF";
   std::string uri = "file://";
   for (const unsigned char c : std::filesystem::absolute(path).lexically_normal().string()) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                            c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
       uri += static_cast<char>(c);
     } else {
       uri += '%';

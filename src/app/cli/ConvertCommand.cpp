@@ -41,8 +41,8 @@ struct TConvertRequest {
 };
 
 const char* kUsage =
-    "Usage: velocast-cli convert --profile NAME SOURCE [-o TARGET [--overwrite]] [--start SEC] [--end SEC] [--threads N]\n"
-    "                            [--input-format NAME] [--category ID] [video filters]\n"
+    "Usage: velocast-cli convert --profile NAME SOURCE [-o TARGET [--overwrite]] [--start SEC] [--end SEC]\n"
+    "                            [--threads N] [--input-format NAME] [--category ID] [video filters]\n"
     "       velocast-cli convert --profile NAME --dvd PATH --title N [--chapters A-B] [--angle K] [options]\n";
 
 TCommandLine commandLine(TConvertRequest& request) {
