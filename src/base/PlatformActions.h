@@ -23,7 +23,9 @@ class IPlatformActions {
   virtual void SetProcessPriority(int level) = 0;
 };
 
-// Linux: freedesktop file manager over D-Bus with xdg-open as fallback, logind power-off, nice.
+// Linux: freedesktop file manager over D-Bus, and xdg-open on the folder when that call fails;
+// logind power-off, and systemctl when that fails; nice. The calls' results are awaited in a
+// detached process, so no action holds up the caller.
 class TLinuxPlatformActions final : public IPlatformActions {
  public:
   void ShowFolder(const std::string& folder) override;

@@ -108,8 +108,10 @@ void TConversion::openOutputFile(int index) {
     FOutputFormat = av_guess_format(nullptr, name.c_str(), nullptr);
     if (!FOutputFormat) throw EVelocastError(Format("Unable to find a suitable output format for %s", name.c_str()));
   }
-  // The image muxer wants a frame-number pattern; the name given is the first picture's.
-  const std::string muxerName = WritesFilePerPicture(FOutputFormat) ? ImageSequencePattern(name) : name;
+  // The image muxer wants a frame-number pattern; the name given is the first picture's. It opens
+  // each picture itself, so it gets the pattern as a file address.
+  const std::string muxerName =
+      WritesFilePerPicture(FOutputFormat) ? media::FileUrl(ImageSequencePattern(name)) : name;
   AVFormatContext* context = nullptr;
   if (avformat_alloc_output_context2(&context, FOutputFormat, nullptr, muxerName.c_str()) < 0 || !context)
     throw EVelocastError("no memory");
@@ -155,7 +157,7 @@ void TConversion::openOutputFile(int index) {
     const std::filesystem::path folder = std::filesystem::path(name).parent_path();
     std::error_code ec;
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (avio_open(&context->pb, name.c_str(), AVIO_FLAG_WRITE) < 0) throw EVelocastError("Could not open file");
+    if (avio_open(&context->pb, media::FileUrl(name).c_str(), AVIO_FLAG_WRITE) < 0) throw EVelocastError("Could not open file");
   }
 
   context->max_delay = static_cast<int>(std::lround(FOptions.MuxerOptions.MuxMaxDelay * 1000000.0));

@@ -195,7 +195,7 @@ bool TFormMain::QueueBusy() const {
 }
 
 void TFormMain::NewConversion(const std::string& sourceFile) {
-  std::unique_ptr<tasks::TConversionSettings> settings = ShowNewConversionWizard(this, FDm.ProfileList(), sourceFile);
+  std::unique_ptr<tasks::TConversionSettings> settings = ShowNewConversionWizard(this, FDm.ProfileList(), sourceFile, ConvertingNode());
   if (!settings) return;
   if (tasks::TConvertingNode* queue = ConvertingNode())
     queue->NewConversion(std::move(settings));

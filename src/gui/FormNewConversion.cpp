@@ -32,6 +32,7 @@
 #include "tasks/AVConfiguration.h"
 #include "tasks/ConversionComposer.h"
 #include "tasks/ConversionSettings.h"
+#include "tasks/TargetNames.h"
 
 namespace vc::gui {
 
@@ -48,8 +49,10 @@ std::string chooseSource(QWidget* parent, const QString& filter) {
   return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), QString(), filter).toStdString();
 }
 
+// The wizard asks about an existing target when the user finishes, so the dialog does not ask too.
 std::string chooseTarget(QWidget* parent, const std::string& current) {
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("Save to"), QString::fromStdString(current))
+  return QFileDialog::getSaveFileName(parent, QStringLiteral("Save to"), QString::fromStdString(current), QString(),
+                                      nullptr, QFileDialog::DontConfirmOverwrite)
       .toStdString();
 }
 
@@ -223,19 +226,34 @@ void TFormNewConversion::UpdatePreview() {
     FramePreview->Close();
 }
 
+std::optional<std::string> TFormNewConversion::proposedTarget() {
+  if (!HasProfile()) return std::nullopt;
+  const std::string extension = CurrentProfile().Extension();
+  std::string name;
+  if (!onDvdTab() && IsSourceValid())
+    name = tasks::ReplaceExtension(text(*edtSource), extension);
+  else if (onDvdTab() && tsDvd->HasTitle())
+    name = tasks::ReplaceExtension(tasks::DvdTargetName(dvdChoice()), extension);
+  else
+    return std::nullopt;
+  return tasks::FreeTargetName(tasks::MoveToFolder(FCategoryEdit->CategoryPath(), name), Queue);
+}
+
+bool TFormNewConversion::proposeTarget() {
+  const std::optional<std::string> proposed = proposedTarget();
+  if (!proposed) return false;
+  FProposedTarget = *proposed;
+  setText(*edtSavePath, *proposed);
+  return true;
+}
+
 void TFormNewConversion::UpdateTargetFile() {
-  if (HasProfile()) {
-    const std::string extension = CurrentProfile().Extension();
-    if (!onDvdTab() && IsSourceValid()) {
-      setText(*edtSavePath, tasks::ReplaceExtension(text(*edtSource), extension));
-    } else if (onDvdTab() && tsDvd->HasTitle()) {
-      setText(*edtSavePath, tasks::ReplaceExtension(tasks::DvdTargetName(dvdChoice()), extension));
-    }
-  }
-  MoveTargetToCategory();
+  if (!proposeTarget()) MoveTargetToCategory();
 }
 
 void TFormNewConversion::MoveTargetToCategory() {
+  // A name the wizard proposed is proposed afresh, free in the new folder.
+  if (text(*edtSavePath) == FProposedTarget && proposeTarget()) return;
   setText(*edtSavePath, tasks::MoveToFolder(FCategoryEdit->CategoryPath(), text(*edtSavePath)));
 }
 
@@ -269,8 +287,9 @@ void TFormNewConversion::cbbProfileChange() {
                                      video->FrameWidth, video->VideoBitrate, frameRateNumber(video->FrameRate),
                                      video->FrameHeight);
   }
-  if (!edtSavePath->text().trimmed().isEmpty())
-    setText(*edtSavePath, tasks::ReplaceExtension(text(*edtSavePath), profile.Extension()));
+  if (edtSavePath->text().trimmed().isEmpty()) return;
+  if (text(*edtSavePath) == FProposedTarget && proposeTarget()) return;
+  setText(*edtSavePath, tasks::ReplaceExtension(text(*edtSavePath), profile.Extension()));
 }
 
 void TFormNewConversion::editProfile() {
@@ -312,6 +331,14 @@ void TFormNewConversion::finish() {
   // A part whose end lies at or before its start would convert nothing, or run backwards.
   if (FramePreview->SelEnd() > 0 && FramePreview->SelEnd() <= FramePreview->SelStart())
     throw base::EVelocastError("The end of the marked part must lie after its start");
+  // Two tasks writing one file would spoil both; a user's file is replaced only when the user says so.
+  const std::string target = text(*edtSavePath);
+  if (tasks::TargetInQueue(target, Queue))
+    throw base::EVelocastError(base::Format("%s is already the target of a task in the queue.", target.c_str()));
+  std::error_code ec;
+  if (std::filesystem::exists(target, ec) &&
+      !base::Prompts().AskYesNo(base::Format("%s already exists. Do you want to replace it?", target.c_str())))
+    return;
   FResult = GetConversionSettings();
   accept();
 }

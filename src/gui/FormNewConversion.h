@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ namespace vc::profiles {
 class TAVProfile;
 class TAVProfileList;
 }  // namespace vc::profiles
+namespace vc::tasks {
+class TConvertingNode;
+}
 
 namespace vc::gui {
 
@@ -66,10 +70,14 @@ class TFormNewConversion final : public QDialog {
   std::string GetSourceUrl();
   // Opens the preview on the source when it is valid, otherwise stops it.
   void UpdatePreview();
-  // Names the target after the source with the profile's extension, in the category folder.
+  // Names the target after the source with the profile's extension, in the category folder, under
+  // a name that is free (no file, no target of the queue's tasks).
   void UpdateTargetFile();
-  // Puts the target's file name into the category folder.
+  // Puts the target's file name into the category folder; a proposed name is proposed afresh.
   void MoveTargetToCategory();
+
+  // The tasks whose targets are taken; null when there is no queue. Not owned.
+  const tasks::TConvertingNode* Queue = nullptr;
 
   // The settings the conversion composer makes of the wizard's choices: source (a new title
   // stream on the "Dvd" tab, which the conversion then owns), target, profile, category, the
@@ -134,10 +142,15 @@ class TFormNewConversion final : public QDialog {
   tasks::TDvdTitleChoice dvdChoice() const;
   // Destroys the last title stream made unless an input has taken it.
   void releaseDvdStream();
+  // The free name UpdateTargetFile proposes; nothing without a profile and a source.
+  std::optional<std::string> proposedTarget();
+  // Sets the proposed name as the target; false when there is none.
+  bool proposeTarget();
 
   profiles::TAVProfileList& FProfileList;
   std::vector<profiles::TAVProfile*> FProfiles;  // one per entry of cbbProfile
   TVirtualTreeEdit* FCategoryEdit = nullptr;  // never shown: carries the target folder
+  std::string FProposedTarget;  // the last name the wizard proposed; one the user typed differs
   int32_t FDvdStream = 0;  // stream number of the last title stream made; 0 for none
   std::unique_ptr<tasks::TConversionSettings> FResult;
 };

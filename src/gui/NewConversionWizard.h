@@ -11,14 +11,17 @@ class TAVProfileList;
 }
 namespace vc::tasks {
 class TConversionSettings;
+class TConvertingNode;
 }
 
 namespace vc::gui {
 
 // Shows the wizard modally over the given profiles, with sourceFile (may be empty) as its source.
+// The targets of queue's tasks (none without a queue) are not proposed and not accepted.
 // The caller owns the settings; a DVD conversion's source names a title stream that waits for the
 // conversion to open it (media::DiscardUnopenedStream gives it back when nothing will).
 std::unique_ptr<tasks::TConversionSettings> ShowNewConversionWizard(QWidget* parent, profiles::TAVProfileList& profiles,
-                                                                    const std::string& sourceFile);
+                                                                    const std::string& sourceFile,
+                                                                    const tasks::TConvertingNode* queue = nullptr);
 
 }  // namespace vc::gui

@@ -5,6 +5,7 @@
 
 #include "base/Errors.h"
 #include "base/Format.h"
+#include "media/InputOpener.h"
 
 namespace vc::media {
 
@@ -40,7 +41,7 @@ void TAVProbe::open() {
   clearFacts();
   FLibrary = std::make_unique<TMediaLibraryUse>();
   AVFormatContext* raw = nullptr;
-  if (avformat_open_input(&raw, FFileName.c_str(), nullptr, nullptr) < 0)
+  if (avformat_open_input(&raw, FileUrl(FFileName).c_str(), nullptr, nullptr) < 0)
     throw base::EVelocastError("Error Opening File!");
   TInputFormatPtr context(raw);
   if (avformat_find_stream_info(context.get(), nullptr) < 0)

@@ -1,7 +1,10 @@
 #include "media/InputOpener.h"
 
+#include <filesystem>
 #include <map>
 #include <mutex>
+
+#include "media/MediaLibrary.h"
 
 namespace vc::media {
 
@@ -64,6 +67,23 @@ int openOwnInput(TOpenedInput& input, const std::string& url, const TOwnInputOpe
 
 }  // namespace
 
+std::string FileUrl(const std::string& name) {
+  if (name.empty()) return name;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
+  return "file:" + (ec ? name : absolute.string());
+}
+
+bool InputNamesFile(const TInputFormat& fmt) {
+  return !fmt.Own() && !(fmt.Library() && (fmt.Library()->flags & AVFMT_NOFILE));
+}
+
+bool InputNamesFile(const std::string& formatName) {
+  if (formatName.empty()) return true;
+  TMediaLibraryUse library;  // the devices ("lavfi", "v4l2") are known once registered
+  return InputNamesFile(TInputFormat::Find(formatName));
+}
+
 int FindInputStreamInfo(TOpenedInput& input) {
   return input.Own ? 0 : avformat_find_stream_info(input.Context.get(), nullptr);
 }
@@ -83,6 +103,7 @@ int OpenInput(TOpenedInput& input, const std::string& url, const TInputFormat& f
   AVFormatContext* context = avformat_alloc_context();
   if (!context) return AVERROR(ENOMEM);
   if (prepare) prepare(context);
+  std::string address = url;
   if (TInputHandler handler = findHandler(url)) {
     try {
       input.IO = handler(url);
@@ -92,9 +113,11 @@ int OpenInput(TOpenedInput& input, const std::string& url, const TInputFormat& f
     }
     context->pb = input.IO->Context();
     context->flags |= AVFMT_FLAG_CUSTOM_IO;
+  } else if (InputNamesFile(fmt)) {
+    address = FileUrl(url);
   }
   // avformat_open_input frees the context on failure.
-  const int rc = avformat_open_input(&context, url.c_str(), fmt.Library(), options);
+  const int rc = avformat_open_input(&context, address.c_str(), fmt.Library(), options);
   if (rc < 0) {
     input.IO.reset();
     return rc;

@@ -73,8 +73,21 @@ struct TOpenedInput {
 // Settles fields of a fresh format context (forced codec ids, flags) before it is opened.
 using TInputPreparer = std::function<void(AVFormatContext*)>;
 
-// Opens url like avformat_open_input (fmt and options as there). Returns the library's negative
-// error code on failure, 0 on success. A registered handler that refuses the URL throws.
+// The library's address of a file: "file:" and the absolute path. Without the prefix the library
+// reads a name such as "pipe:1.flv" or "http:x.mp4" as a protocol (standard output, the network);
+// a name the user gave is always a file, in the current folder when it is relative.
+std::string FileUrl(const std::string& name);
+
+// Whether an input opened with fmt names a file; a device, a filter graph or an own format
+// ("wavcap") reads its name itself.
+bool InputNamesFile(const TInputFormat& fmt);
+// The same for a format given by name; an empty name (the input is probed) names a file.
+bool InputNamesFile(const std::string& formatName);
+
+// Opens url like avformat_open_input (fmt and options as there). A url of a registered handler
+// goes to the handler; any other that names a file is opened as FileUrl(url). Returns the
+// library's negative error code on failure, 0 on success. A registered handler that refuses the
+// URL throws.
 int OpenInput(TOpenedInput& input, const std::string& url, const TInputFormat& fmt, AVDictionary** options,
               const TInputPreparer& prepare = {});
 

@@ -9,6 +9,7 @@
 #include "tasks/CompletionAlerts.h"
 #include "tasks/ConvertedNode.h"
 #include "tasks/PersistentManager.h"
+#include "tasks/TargetNames.h"
 #include "tasks/TaskDatabase.h"
 
 namespace vc::tasks {
@@ -204,7 +205,8 @@ void TAVTask::Delete(bool deleteSource, bool deleteTarget) {
     renewConverter();
   }
   if (deleteSource && Settings().SourceType == TAVSourceType::stFile) deleteFileIfThere(Settings().SourceFile);
-  if (deleteTarget) deleteFileIfThere(Settings().TargetFile);
+  // A conversion run again into the same file leaves rows that share it: the file stays theirs.
+  if (deleteTarget && !TargetNamedByOtherRow(Settings().TargetFile, ID)) deleteFileIfThere(Settings().TargetFile);
   DetachFromViews();
   if (TNodeObject* holder = FHolder) {
     std::unique_ptr<TAVTask> self = holder->TakeTask(*this);

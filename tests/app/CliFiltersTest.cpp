@@ -245,7 +245,7 @@ TEST_F(CliFiltersTest, OptionsStoreTheWizardsFilterText) {
   };
   for (const TCase& c : cases) {
     std::string out;
-    ASSERT_EQ(Cli("convert --profile " + test::ShellQuoted(kProfile) + " " + clipFixture() + " --end 0.2 -o " +
+    ASSERT_EQ(Cli("convert --profile " + test::ShellQuoted(kProfile) + " " + clipFixture() + " --end 0.2 --overwrite -o " +
                       Dir.File("short.mkv") + " " + c.Args,
                   &out),
               0)

@@ -93,6 +93,11 @@ int TCliQueue::waitFor(tasks::TAVTask& task) {
   return ConversionExitStatus(targetFile, errorText, stopped);
 }
 
+const tasks::TConvertingNode* TCliQueue::Queue() {
+  FTree.Select(FTree.ConvertingNode());
+  return FTree.ConvertingNode();
+}
+
 int TCliQueue::Convert(std::unique_ptr<tasks::TConversionSettings> settings) {
   FTree.Select(FTree.ConvertingNode());
   return waitFor(FTree.ConvertingNode()->NewConversion(std::move(settings)));

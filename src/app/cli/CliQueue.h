@@ -66,6 +66,8 @@ class TCliQueue final {
   // The category with this identifier; null when there is none.
   tasks::TConvertedNode* Category(int id) const { return FTree.FindCategory(id); }
 
+  // The queue's tasks, read from the database; every name they write is taken.
+  const tasks::TConvertingNode* Queue();
   // Admits the conversion to the queue and waits for it to end; returns the exit status (1 also
   // when the run's history row could not be written: the output is kept, the row stays queued).
   int Convert(std::unique_ptr<tasks::TConversionSettings> settings);

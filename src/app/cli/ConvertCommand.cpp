@@ -14,10 +14,13 @@
 #include "base/Format.h"
 #include "engine/ImageSequenceName.h"
 #include "media/DvdSources.h"
+#include "media/InputOpener.h"
+#include "media/StreamProtocol.h"
 #include "profiles/AVProfileList.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/ConversionComposer.h"
 #include "tasks/ConvertedNode.h"
+#include "tasks/TargetNames.h"
 
 namespace vc::cli {
 
@@ -32,13 +35,14 @@ struct TConvertRequest {
   double End = 0;     // s; 0 = to the end
   int32_t Threads = 0;    // 0 = from the configuration
   int32_t Category = -1;  // category the result is filed under; -1 = the root, target in the output folder
+  bool Overwrite = false;  // an existing target may be replaced
   TDvdRequest Dvd;  // a DVD title instead of a source file
   TFilterList Filters;  // video filters in the order given
 };
 
 const char* kUsage =
-    "Usage: velocast-cli convert --profile NAME SOURCE [-o TARGET] [--start SEC] [--end SEC] [--threads N]\n"
-    "                            [--input-format NAME] [--category ID] [video filters]\n"
+    "Usage: velocast-cli convert --profile NAME SOURCE [-o TARGET [--overwrite]] [--start SEC] [--end SEC]\n"
+    "                            [--threads N] [--input-format NAME] [--category ID] [video filters]\n"
     "       velocast-cli convert --profile NAME --dvd PATH --title N [--chapters A-B] [--angle K] [options]\n";
 
 TCommandLine commandLine(TConvertRequest& request) {
@@ -46,8 +50,9 @@ TCommandLine commandLine(TConvertRequest& request) {
   line.Usage = kUsage;
   line.Options = {
       {{"--profile"}, "NAME", "the profile's name, as 'velocast-cli profiles' lists it", FillText(request.Profile)},
-      {{"-o", "--output"}, "TARGET", "the file to write (the source's name in the output folder)",
+      {{"-o", "--output"}, "TARGET", "the file to write (a free name after the source's in the output folder)",
        FillText(request.Target)},
+      {{"--overwrite"}, nullptr, "replace the target when it exists", FillSwitch(request.Overwrite)},
       {{"--start"}, "SEC", "where the converted part starts, in seconds (0)", FillSeconds(request.Start)},
       {{"--end"}, "SEC", "where it ends, in seconds (the source's end)", FillSeconds(request.End)},
       {{"--threads"}, "N", "codec threads, 1 to 32 (the configured count)",
@@ -71,6 +76,12 @@ TCommandLine commandLine(TConvertRequest& request) {
   return line;
 }
 
+std::string absolutePath(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
+  return ec ? name : absolute.string();
+}
+
 // The exit status when the arguments do not make a request (after a message), or nothing.
 std::optional<int> readRequest(const TArgs& args, TConvertRequest& request) {
   const TCommandLine line = commandLine(request);
@@ -85,6 +96,12 @@ std::optional<int> readRequest(const TArgs& args, TConvertRequest& request) {
     std::fprintf(stderr, "--end must lie after --start\n");
     return 2;
   }
+  // The row keeps the names, and "start ID" may run in another folder: relative names are made
+  // absolute now. A device or capture name ("default") is no path and stays as given.
+  if (!request.Source.empty() && media::InputNamesFile(request.InputFormat))
+    request.Source = absolutePath(request.Source);
+  if (!request.Target.empty()) request.Target = absolutePath(request.Target);
+  if (request.Dvd.Given()) request.Dvd.Dvd = absolutePath(request.Dvd.Dvd);
   return std::nullopt;
 }
 
@@ -130,6 +147,18 @@ void printCloseMatches(const profiles::TAVProfileList& list, const std::string& 
   }
   std::fprintf(stderr, " Close matches:\n");
   for (const auto& m : matches) std::fprintf(stderr, "  %s\n", m.c_str());
+}
+
+// Why the target cannot be written, or "": a task of the queue writes it, or it exists and may
+// not be replaced.
+std::string targetRefusal(const std::string& target, const std::string& written, bool overwrite,
+                          const tasks::TConvertingNode* pending) {
+  if (tasks::TargetInQueue(target, pending))
+    return base::Format("%s is already the target of a task in the queue.", target.c_str());
+  std::error_code ec;
+  if (!overwrite && (std::filesystem::exists(target, ec) || std::filesystem::exists(written, ec)))
+    return base::Format("%s already exists. Give --overwrite to replace it.", target.c_str());
+  return "";
 }
 
 }  // namespace
@@ -199,8 +228,11 @@ int cmdConvert(const TArgs& args) {
   } else {
     conversion.SourceFile = request.Source;
   }
+  // Names the queue's tasks write are taken as much as existing files.
+  const tasks::TConvertingNode* pending = queue ? queue->Queue() : nullptr;
   if (request.Target.empty()) {
-    conversion.TargetFile = tasks::MoveToFolder(folder, tasks::ReplaceExtension(proposedName, profile->Extension()));
+    conversion.TargetFile = tasks::FreeTargetName(
+        tasks::MoveToFolder(folder, tasks::ReplaceExtension(proposedName, profile->Extension())), pending);
     if (!base::ForceDirectories(folder)) {
       std::fprintf(stderr, "Cannot create the folder %s\n", folder.c_str());
       return 1;
@@ -219,6 +251,11 @@ int cmdConvert(const TArgs& args) {
 
   const std::string target = settings->TargetFile;
   const std::string written = engine::FirstWrittenFile(target, settings->ConvertOptions.OutputFormat);
+  if (const std::string refusal = targetRefusal(target, written, request.Overwrite, pending); !refusal.empty()) {
+    media::DiscardUnopenedStream(settings->SourceFile);  // a DVD title's stream that nothing will read
+    std::fprintf(stderr, "%s\n", refusal.c_str());
+    return 1;
+  }
   std::printf("Converting %s to %s with \"%s\"\n", settings->SourceFile.c_str(), target.c_str(),
               settings->Profile.c_str());
   std::fflush(stdout);

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 #include "base/Format.h"
 #include "engine/AVConverter.h"
@@ -12,8 +14,33 @@
 namespace vc::cli {
 
 namespace {
+
 std::atomic<bool> interrupted{false};
-void onInterrupt(int) { interrupted.store(true); }
+// CLOCK_MONOTONIC time of the last Ctrl+C or SIGTERM in ms; 0 before the first.
+std::atomic<int64_t> lastInterruptMs{0};
+// A second Ctrl+C or SIGTERM within this many ms means the user will not wait for the stop.
+constexpr int64_t kInsistWindowMs = 5000;
+
+int64_t monotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe, unlike std::chrono's clocks
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Only async-signal-safe calls here. A hang-up asks for the same orderly stop as Ctrl+C (the file
+// is closed valid and the row filed), but is never taken as the user insisting.
+void onInterrupt(int signalNumber) {
+  if (signalNumber != SIGHUP) {
+    const int64_t now = monotonicMs();
+    const int64_t last = lastInterruptMs.exchange(now);
+    if (last != 0 && now - last < kInsistWindowMs) {
+      signal(signalNumber, SIG_DFL);
+      raise(signalNumber);
+    }
+  }
+  interrupted.store(true);
+}
+
 }  // namespace
 
 TProgressDisplay::TProgressDisplay() : FTerminal(isatty(STDOUT_FILENO)), FBegin(std::chrono::steady_clock::now()) {}
@@ -43,16 +70,15 @@ void TProgressDisplay::End() {
 
 TTerminalSession::TTerminalSession() {
   interrupted.store(false);
+  lastInterruptMs.store(0);
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
 }
 
 TTerminalSession::~TTerminalSession() {
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) signal(signalNumber, SIG_DFL);
 }
 
 void TTerminalSession::RunUntil(const std::function<bool()>& done, const std::function<void()>& stop) {

@@ -1,6 +1,7 @@
 #pragma once
 // What a conversion on the terminal needs around it: this thread as the UI thread the workers
-// call, Ctrl+C turned into a stop request, and a progress display.
+// call, Ctrl+C, SIGTERM and SIGHUP turned into a stop request (a second Ctrl+C or SIGTERM within
+// a few seconds ends the program at once), and a progress display.
 #include <chrono>
 #include <functional>
 
@@ -35,7 +36,7 @@ class TTerminalSession final {
   TTerminalSession& operator=(const TTerminalSession&) = delete;
 
   TProgressDisplay& Display() { return FDisplay; }
-  // Serves the workers' calls until done() holds; on Ctrl+C or SIGTERM calls stop() once.
+  // Serves the workers' calls until done() holds; on Ctrl+C, SIGTERM or SIGHUP calls stop() once.
   void RunUntil(const std::function<bool()>& done, const std::function<void()>& stop);
 
  private:

@@ -1,0 +1,89 @@
+// Signals to a terminal conversion: a hang-up or SIGTERM stops it as Ctrl+C does, and a second
+// interrupt soon after the first ends the program without waiting for the stop.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "app/CliTestHome.h"
+#include "support/Fixtures.h"
+#include "support/Probe.h"
+
+using namespace vc;
+
+namespace {
+
+std::string clipFixture() {
+  return test::FfmpegFixture("app", "cli-queue-clip.avi",
+                             "-f lavfi -i testsrc2=d=40:s=160x120:r=25 -f lavfi -i sine=d=40 -c:v mpeg4 -c:a mp3");
+}
+
+class CliSignalsTest : public test::TCliTestHome {
+ protected:
+  // Converts the clip to target, calls interrupt(pid) once the progress passes 10 % and returns
+  // the wait status.
+  int convertAndInterrupt(const std::string& target, const std::function<void(pid_t)>& interrupt) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const std::string command = env + "exec '" VELOCAST_CLI_PATH "' convert --profile 'Flash Video' '" +
+                                clipFixture() + "' -o '" + target + "' 2>/dev/null";
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[0]);
+      close(fds[1]);
+      execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    FILE* lines = fdopen(fds[0], "r");
+    char line[256];
+    while (fgets(line, sizeof line, lines)) {
+      int percent = 0;
+      if (!interrupted && std::sscanf(line, "progress %d%%", &percent) == 1 && percent >= 10) {
+        interrupt(child);
+        interrupted = true;
+      }
+    }
+    fclose(lines);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+  }
+  bool interrupted = false;
+};
+
+}  // namespace
+
+TEST_F(CliSignalsTest, HangUpAndTerminateStopLikeCtrlC) {
+  for (const int signalNumber : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    interrupted = false;
+    const std::string target = root.Path() + "/stopped-" + std::to_string(signalNumber) + ".flv";
+    const int status = convertAndInterrupt(target, [&](pid_t pid) { kill(pid, signalNumber); });
+    ASSERT_TRUE(interrupted);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const double duration = test::ProbeDuration(target);
+    EXPECT_GT(duration, 1.0);
+    EXPECT_LT(duration, 38.0);
+    EXPECT_TRUE(test::DecodesCleanly(target));
+  }
+  EXPECT_EQ(sql("select count(*) from Conversions where Converting = 1"), "0\n");
+}
+
+TEST_F(CliSignalsTest, ASecondInterruptEndsTheProgramAtOnce) {
+  // Two different signals, because a second signal of the same kind may merge with the first
+  // while that one is still pending.
+  const int status = convertAndInterrupt(root.Path() + "/insisted.flv", [](pid_t pid) {
+    kill(pid, SIGINT);
+    kill(pid, SIGTERM);
+  });
+  ASSERT_TRUE(interrupted);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+  EXPECT_TRUE(WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGTERM) << WTERMSIG(status);
+}
