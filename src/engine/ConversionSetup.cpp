@@ -190,6 +190,13 @@ void TConversion::openInputFile(int index) {
   const int probed = media::FindInputStreamInfo(file->Input);
   if (probed < 0) throw EVelocastError(Format("Could not find codec parameters:%d!", probed));
 
+  // Seeking past the end succeeds and leaves nothing to convert: a file without streams would follow.
+  if (FOptions.StartTime > 0 && context->duration != AV_NOPTS_VALUE && context->duration > 0 &&
+      FOptions.StartTime >= context->duration)
+    throw EVelocastError(Format("The start time (%s s) is past the end of %s (%.1f s)",
+                                base::ShortestDecimal(static_cast<double>(FOptions.StartTime) / AV_TIME_BASE).c_str(),
+                                name.c_str(), static_cast<double>(context->duration) / AV_TIME_BASE));
+
   // µs: where conversion starts in this input's own clock.
   int64_t seekPosition = FOptions.StartTime;
   if (context->start_time != AV_NOPTS_VALUE) seekPosition += context->start_time;
