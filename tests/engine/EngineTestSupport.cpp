@@ -56,12 +56,6 @@ std::string recipe(const std::string& name) {
     return std::string(kFfmpeg) +
            "-f lavfi -i testsrc2=size=320x240:rate=25:duration=4 -vf \"select='not(eq(mod(n,5),4))'\" -fps_mode vfr "
            "-c:v mpeg4 -q:v 5 -f matroska \"$OUT\"";
-  if (name == "mislabelled.mkv")
-    // MP3 data read as raw samples (so the stream has a rate) and stored as an AC-3 track: a
-    // player finds a valid file whose audio decodes to nothing.
-    return std::string(kFfmpeg) +
-           "-f lavfi -i sine=frequency=440:duration=4 -c:a libmp3lame -f mp3 tone.mp3 && " + kFfmpeg +
-           "-f s16le -ar 44100 -ac 1 -c:a ac3 -i tone.mp3 -c:a copy -f matroska \"$OUT\"";
   throw std::runtime_error("no fixture recipe for " + name);
 }
 

@@ -19,7 +19,6 @@ namespace vc::test {
 //   "chapters.mkv" av.mkv's content with chapters at 0, 4, 8 and 12 s
 //   "subs.mkv"    6 s of 720x576 video with bitmap (DVD) subtitles shown at 1-2 s and 3-4 s
 //   "vfr.mkv"     4 s of 25 fps video with every fifth frame left out (80 frames, gaps of 80 ms)
-//   "mislabelled.mkv" an audio track labelled AC-3 that holds MP3 data: no packet decodes
 std::string EngineFixture(const std::string& name);
 
 // The events of one run, recorded on the test thread.

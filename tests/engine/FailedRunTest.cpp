@@ -10,6 +10,7 @@
 
 #include "EngineTestSupport.h"
 #include "base/Format.h"
+#include "support/Fixtures.h"
 #include "support/Probe.h"
 
 using namespace vc;
@@ -53,7 +54,7 @@ struct TFailureCase {
 TEST_F(FailedRunTest, AFailureIsReportedAndTheFileItMadeIsRemovedWhenItHoldsNoPacket) {
   const std::string av = EngineFixture("av.mp4");
   const std::vector<TFailureCase> cases = {
-      {"audio that does not decode", EngineFixture("mislabelled.mkv"), "tone.mp3", {},
+      {"audio that does not decode", MislabelledAudio(), "tone.mp3", {},
        "Output file is empty, nothing was encoded", "Error while decoding stream #0.0: "},
       {"start past the end", av, "late.mp4", [](auto& o) { o.StartTime = 100000000; },
        base::Format("The start time (100 s) is past the end of %s (16.0 s)", av.c_str()), ""},
