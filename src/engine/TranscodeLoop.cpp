@@ -1,6 +1,7 @@
 // The run: open the codecs and write the headers; then the loop: choose the input whose output
 // lags most, read one packet, correct its timestamps and hand it to the packet stage; then
-// flush, write the trailers and report.
+// flush, refuse outputs that got nothing, write the trailers, report and close the files, each
+// write checked. After a failure, the outputs the run made but wrote nothing to are removed.
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -20,7 +21,12 @@ using base::EVelocastError;
 
 namespace {
 constexpr double noTime = 1e100;
+
+// The file's I/O is ours to close: opened by us, not the muxer's own or a caller's.
+bool closesOwnIO(const AVFormatContext* context) {
+  return context->pb && !(context->oformat->flags & AVFMT_NOFILE) && !(context->flags & AVFMT_FLAG_CUSTOM_IO);
 }
+}  // namespace
 
 void TConversion::Transcode() {
   prepareStreams();
@@ -159,7 +165,7 @@ void TConversion::finish() {
   // Closing writes what the I/O buffer still holds: only now is the file known to be whole.
   for (auto& file : FOutputFiles) {
     AVFormatContext* context = file->Context.get();
-    if (!context->pb || (context->oformat->flags & AVFMT_NOFILE) || (context->flags & AVFMT_FLAG_CUSTOM_IO)) continue;
+    if (!closesOwnIO(context)) continue;
     const int rc = avio_closep(&context->pb);
     if (rc < 0) throw EVelocastError(WriteErrorText("Could not write", file->Name, rc));
   }
@@ -199,8 +205,7 @@ void TConversion::DiscardFailedOutputs() {
   for (size_t i = 0; i < FOutputFiles.size(); ++i) {
     TOutputFile& file = *FOutputFiles[i];
     AVFormatContext* context = file.Context.get();
-    if (context->pb && !(context->oformat->flags & AVFMT_NOFILE) && !(context->flags & AVFMT_FLAG_CUSTOM_IO))
-      avio_closep(&context->pb);  // the run has failed already; a second error adds nothing
+    if (closesOwnIO(context)) avio_closep(&context->pb);  // the run has failed already; a second error adds nothing
     if (packetsMuxed(static_cast<int>(i)) > 0) {
       FHost.EngineLog(AV_LOG_WARNING,
                       base::Format("The partial file %s is kept: it holds what was converted before the error",
