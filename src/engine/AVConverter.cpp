@@ -125,17 +125,9 @@ void TAVConverter::execute() {
       FConversion->SetUp();
       FConversion->Transcode();
     } catch (const std::exception& e) {
-      {
-        std::lock_guard text(FTextMutex);
-        FErrorText = e.what();
-      }
-      doError();
+      fail(e.what());
     } catch (...) {
-      {
-        std::lock_guard text(FTextMutex);
-        FErrorText = "Unknown error";
-      }
-      doError();
+      fail("Unknown error");
     }
     try {
       FConversion.reset();
@@ -153,6 +145,19 @@ void TAVConverter::execute() {
     FRunning = false;
   }
   FFinishedSignal.notify_all();
+}
+
+void TAVConverter::fail(const std::string& errorText) {
+  {
+    std::lock_guard text(FTextMutex);
+    FErrorText = errorText;
+  }
+  try {
+    FConversion->DiscardFailedOutputs();
+  } catch (...) {
+    // The error itself is what the user must see.
+  }
+  doError();
 }
 
 void TAVConverter::uiCall(const std::function<void()>& fn) {
@@ -228,7 +233,9 @@ void TAVConverter::doStopped() {
 }
 
 void TAVConverter::doError() {
-  const std::string text = base::Format("%s:%s", ErrorText().c_str(), LastLogLine().c_str());
+  // The last log line often says why; without one the error stands alone.
+  const std::string last = LastLogLine();
+  const std::string text = last.empty() ? ErrorText() : base::Format("%s:%s", ErrorText().c_str(), last.c_str());
   uiCall([&] { base::Prompts().ShowError(text); });
 }
 

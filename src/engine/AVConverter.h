@@ -102,6 +102,8 @@ class TAVConverter final : private IConversionHost, private media::IMediaLogSink
   void doLog(int level, const std::string& line);
   void doProgress();
   void doStopped();
+  // Records the run's error, removes what the failed run left empty, shows the error box.
+  void fail(const std::string& errorText);
   void doError();
   void doComplete();
   void setState(TConverterState state);

@@ -37,6 +37,9 @@ class TConversion final {
   void SetUp();
   // Streams, codecs, headers, the loop, flushing, trailers and the final report. Throws on failure.
   void Transcode();
+  // After a failure: closes the outputs; a file this run made and wrote no packet to is removed,
+  // one that holds packets is kept and the log says so.
+  void DiscardFailedOutputs();
 
  private:
   // set-up
@@ -76,6 +79,10 @@ class TConversion final {
   int chooseInputFile(double& smallestOutputTime, bool& limitReached) const;
   bool readAndProcess(int fileIndex);
   void finish();
+  // An audio or video output that received no packet: the run failed, though nothing else said so.
+  void refuseEmptyOutputs() const;
+  void writeTrailers();
+  int64_t packetsMuxed(int fileIndex) const;
   void report(bool last);
 
   // packet stage
@@ -91,6 +98,9 @@ class TConversion final {
   void dispatchSubtitle(TInputStream& input, AVSubtitle& subtitle, int64_t packetPts);
   void copyPacket(TOutputStream& output, TInputStream& input, const AVPacket* packet);
   void drainEncoders(TInputStream& input);
+  // The first failure of a stream's decoder goes to the log; later ones are counted.
+  void noteDecodeError(TInputStream& input, int code);
+  void reportDecodeErrors();
   void applyVolume(AVFrame* frame) const;
 
   IConversionHost& FHost;
@@ -121,6 +131,7 @@ class TConversion final {
   media::TFramePtr FFrame;       // the frame being decoded
   std::vector<uint8_t> FSubtitleBuffer;  // encoded subtitles, 1 MiB once the first one comes
   bool FStreamsOpen = false;     // codecs opened and headers written: flushing and trailers are due
+  bool FStopped = false;         // the user stopped the run: what was converted until then is the result
 };
 
 }  // namespace vc::engine

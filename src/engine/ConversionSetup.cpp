@@ -190,6 +190,17 @@ void TConversion::openInputFile(int index) {
   const int probed = media::FindInputStreamInfo(file->Input);
   if (probed < 0) throw EVelocastError(Format("Could not find codec parameters:%d!", probed));
 
+  // Seeking past the end succeeds and leaves nothing to convert: a file without streams would follow.
+  // A DVD title's program stream has no duration of its own; its stream knows the chapters'.
+  const media::TCustomIO* io = file->Input.IO.get();
+  const int64_t length = context->duration != AV_NOPTS_VALUE ? context->duration : io ? io->Duration() : -1;  // µs
+  if (FOptions.StartTime > 0 && length > 0 && FOptions.StartTime >= length) {
+    const std::string source = io && !io->Description().empty() ? io->Description() : name;
+    throw EVelocastError(Format("The start time (%s s) is past the end of %s (%.1f s)",
+                                base::ShortestDecimal(static_cast<double>(FOptions.StartTime) / AV_TIME_BASE).c_str(),
+                                source.c_str(), static_cast<double>(length) / AV_TIME_BASE));
+  }
+
   // µs: where conversion starts in this input's own clock.
   int64_t seekPosition = FOptions.StartTime;
   if (context->start_time != AV_NOPTS_VALUE) seekPosition += context->start_time;

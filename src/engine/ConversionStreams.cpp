@@ -1,11 +1,18 @@
 #include "engine/ConversionStreams.h"
 
 #include "base/Errors.h"
+#include "base/Format.h"
 #include "engine/AudioPath.h"
 #include "engine/TwoPassLog.h"
 #include "engine/VideoPath.h"
 
 namespace vc::engine {
+
+std::string WriteErrorText(const char* what, const std::string& fileName, int code) {
+  char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, reason, sizeof reason);
+  return base::Format("%s %s: %s", what, fileName.c_str(), reason);
+}
 
 TOutputStream::TOutputStream() : Packet(media::MakePacket()) {}
 TOutputStream::~TOutputStream() {
@@ -49,7 +56,9 @@ void TOutputStream::FlushFilters() {
 }
 
 void TOutputStream::mux(AVPacket* packet) {
-  if (av_interleaved_write_frame(Muxer, packet) < 0) throw base::EVelocastError("av_interleaved_write_frame() ");
+  const int rc = av_interleaved_write_frame(Muxer, packet);
+  if (rc < 0) throw base::EVelocastError(WriteErrorText("Could not write", FileName, rc));
+  ++PacketsMuxed;
 }
 
 }  // namespace vc::engine

@@ -40,6 +40,7 @@ struct TInputStream {
   int64_t Pts = 0;                   // µs: time of the data being handed on
   int64_t NextPts = AV_NOPTS_VALUE;  // µs: expected time of the next data
   int Quality = 0;                   // of the last decoded picture
+  int64_t DecodeErrors = 0;          // packets the decoder refused
   std::vector<int> Outputs;          // output streams fed by this one, in output order
 
   AVMediaType Type() const { return Stream->codecpar->codec_type; }
@@ -48,8 +49,13 @@ struct TInputStream {
 struct TOutputFile {
   media::TOutputFormatPtr Context;
   media::TDictionary MuxerOptions;  // private options of the muxer, for the header
+  std::string Name;
+  bool Created = false;  // this run made the file: it did not exist before it was opened
   bool HeaderWritten = false;
 };
+
+// The text of a failed write: what failed, the file and the library's reason.
+std::string WriteErrorText(const char* what, const std::string& fileName, int code);
 
 struct TOutputStream {
   TOutputStream();
@@ -63,6 +69,7 @@ struct TOutputStream {
   int SyncIndex = -1;    // global input stream whose clock drives frame-rate and audio sync
   AVStream* Stream = nullptr;
   AVFormatContext* Muxer = nullptr;
+  std::string FileName;  // of the muxer's file, for error texts
   AVMediaType Type = AVMEDIA_TYPE_UNKNOWN;
   bool StreamCopy = false;
   bool EncodingNeeded = false;
@@ -72,6 +79,7 @@ struct TOutputStream {
   std::unique_ptr<media::IFrameEncoder> FrameEncoder;  // set once the encoder is open; goes before Encoder
   media::TDictionary EncoderOptions;  // private options, handed over when the encoder opens
   int64_t FrameNumber = 0;  // frames or packets written
+  int64_t PacketsMuxed = 0;  // handed to the muxer after the bitstream filters
   int64_t MaxFrames = INT32_MAX;
   TBitstreamChain Filters;
   std::unique_ptr<TVideoPath> Video;

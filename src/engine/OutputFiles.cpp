@@ -117,6 +117,7 @@ void TConversion::openOutputFile(int index) {
     throw EVelocastError("no memory");
   auto file = std::make_unique<TOutputFile>();
   file->Context.reset(context);
+  file->Name = name;
 
   bool useVideo = FOutputFormat->video_codec != AV_CODEC_ID_NONE || video.VideoStreamCopy ||
                   !video.EncoderVideoCodecName.empty();
@@ -157,7 +158,11 @@ void TConversion::openOutputFile(int index) {
     const std::filesystem::path folder = std::filesystem::path(name).parent_path();
     std::error_code ec;
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (avio_open(&context->pb, media::FileUrl(name).c_str(), AVIO_FLAG_WRITE) < 0) throw EVelocastError("Could not open file");
+    // A failed run removes only what it made itself, never a file the user had before.
+    const bool existed = std::filesystem::exists(name, ec);
+    const int opened = avio_open(&context->pb, media::FileUrl(name).c_str(), AVIO_FLAG_WRITE);
+    if (opened < 0) throw EVelocastError(WriteErrorText("Could not open file", name, opened));
+    stored.Created = !existed;
   }
 
   context->max_delay = static_cast<int>(std::lround(FOptions.MuxerOptions.MuxMaxDelay * 1000000.0));
@@ -199,6 +204,7 @@ TOutputStream& TConversion::newStream(TOutputFile& file, int fileIndex, AVMediaT
   output->Index = stream->index;
   output->Stream = stream;
   output->Muxer = file.Context.get();
+  output->FileName = FOutputNames[fileIndex];
   output->Type = type;
   output->Filters.SetNames(filters, [this](const std::string& text) { showErrorBox(text); });
   output->StreamCopy = streamCopy;

@@ -105,15 +105,17 @@ namespace {
 
 // Sends one packet (null drains) and hands every frame the decoder returns to onFrame with its
 // time in µs: the decoder's best guess, or the expected next time when it has none. Stops at a
-// decoding error.
+// decoding error and returns it (0 otherwise).
 template <class OnFrame>
-void decodeFrames(TInputStream& input, const AVPacket* packet, AVFrame* frame, OnFrame&& onFrame) {
+int decodeFrames(TInputStream& input, const AVPacket* packet, AVFrame* frame, OnFrame&& onFrame) {
   AVCodecContext* decoder = input.Decoder.get();
   int rc = avcodec_send_packet(decoder, packet);
-  if (rc < 0 && rc != AVERROR_EOF) return;
+  if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) rc = 0;
+  if (rc < 0) return rc;
   for (;;) {
     rc = avcodec_receive_frame(decoder, frame);
-    if (rc < 0) return;
+    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return 0;
+    if (rc < 0) return rc;
     // The decoder's best guess already weighs reordered against decoding timestamps.
     const int64_t pts = frame->best_effort_timestamp;
     input.Pts = pts != AV_NOPTS_VALUE ? av_rescale_q(pts, input.Stream->time_base, microseconds) : input.NextPts;
@@ -125,25 +127,47 @@ void decodeFrames(TInputStream& input, const AVPacket* packet, AVFrame* frame, O
 }  // namespace
 
 void TConversion::decodeVideo(TInputStream& input, const AVPacket* packet) {
-  decodeFrames(input, packet, FFrame.get(), [&](AVFrame* frame) {
+  const int rc = decodeFrames(input, packet, FFrame.get(), [&](AVFrame* frame) {
     input.Quality = frame->quality;
     input.NextPts = input.Pts + frameDuration(input, frame);
     dispatchVideo(input, frame);
   });
+  if (rc < 0) noteDecodeError(input, rc);
 }
 
 void TConversion::decodeAudio(TInputStream& input, const AVPacket* packet) {
-  decodeFrames(input, packet, FFrame.get(), [&](AVFrame* frame) {
+  const int rc = decodeFrames(input, packet, FFrame.get(), [&](AVFrame* frame) {
     if (frame->sample_rate > 0) input.NextPts = input.Pts + av_rescale(frame->nb_samples, AV_TIME_BASE, frame->sample_rate);
     dispatchAudio(input, frame);
   });
+  if (rc < 0) noteDecodeError(input, rc);
+}
+
+void TConversion::noteDecodeError(TInputStream& input, int code) {
+  // A damaged stream fails on every packet: one line says what, the count comes at the end.
+  if (input.DecodeErrors++ > 0) return;
+  char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, reason, sizeof reason);
+  FHost.LibraryLog(AV_LOG_ERROR,
+                   base::Format("Error while decoding stream #%d.%d: %s", input.FileIndex, input.StreamIndex, reason));
+}
+
+void TConversion::reportDecodeErrors() {
+  for (const auto& input : FInputStreams)
+    if (input->DecodeErrors > 1)
+      FHost.LibraryLog(AV_LOG_ERROR, base::Format("%lld packets of stream #%d.%d could not be decoded",
+                                                  static_cast<long long>(input->DecodeErrors), input->FileIndex,
+                                                  input->StreamIndex));
 }
 
 void TConversion::decodeSubtitle(TInputStream& input, const AVPacket* packet) {
   if (!packet) return;
   AVSubtitle subtitle{};
   int got = 0;
-  if (avcodec_decode_subtitle2(input.Decoder.get(), &subtitle, &got, const_cast<AVPacket*>(packet)) < 0) return;
+  if (const int rc = avcodec_decode_subtitle2(input.Decoder.get(), &subtitle, &got, const_cast<AVPacket*>(packet)); rc < 0) {
+    noteDecodeError(input, rc);
+    return;
+  }
   if (!got) return;
   TSubtitleGuard guard{&subtitle};
   dispatchSubtitle(input, subtitle, packet->pts);

@@ -263,6 +263,10 @@ void TConversion::openEncoders() {
         encoder->height = decoder->height;
       }
     }
+    // A stored frame rate of zero or below gives the encoder a clock no file can carry.
+    if (output->Type == AVMEDIA_TYPE_VIDEO && (encoder->time_base.num <= 0 || encoder->time_base.den <= 0))
+      throw EVelocastError(Format("The video encoder's time base is invalid (%d/%d)", encoder->time_base.num,
+                                  encoder->time_base.den));
     media::RouteCodecLogToThisThread(encoder);
     if (avcodec_open2(encoder, output->Codec, output->EncoderOptions.Address()) < 0)
       throw EVelocastError(
@@ -313,7 +317,8 @@ void TConversion::copyChapters() {
 
 void TConversion::writeHeaders() {
   for (auto& output : FOutputStreams)
-    if (!output->Filters.Empty()) output->Filters.Open(output->Stream);
+    if (!output->Filters.Empty())
+      output->Filters.Open(output->Stream, [this](const std::string& line) { FHost.LibraryLog(AV_LOG_ERROR, line); });
   for (auto& file : FOutputFiles) {
     if (avformat_write_header(file->Context.get(), file->MuxerOptions.Address()) < 0)
       throw EVelocastError("Could not write header for output file  (incorrect codec parameters ?)");

@@ -1,10 +1,14 @@
 // The run: open the codecs and write the headers; then the loop: choose the input whose output
 // lags most, read one packet, correct its timestamps and hand it to the packet stage; then
-// flush, write the trailers and report.
+// flush, refuse outputs that got nothing, write the trailers, report and close the files, each
+// write checked. After a failure, the outputs the run made but wrote nothing to are removed.
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
+#include "base/Errors.h"
+#include "base/Format.h"
 #include "engine/Conversion.h"
 
 extern "C" {
@@ -13,9 +17,16 @@ extern "C" {
 
 namespace vc::engine {
 
+using base::EVelocastError;
+
 namespace {
 constexpr double noTime = 1e100;
+
+// The file's I/O is ours to close: opened by us, not the muxer's own or a caller's.
+bool closesOwnIO(const AVFormatContext* context) {
+  return context->pb && !(context->oformat->flags & AVFMT_NOFILE) && !(context->flags & AVFMT_FLAG_CUSTOM_IO);
 }
+}  // namespace
 
 void TConversion::Transcode() {
   prepareStreams();
@@ -72,7 +83,10 @@ int TConversion::chooseInputFile(double& smallestOutputTime, bool& limitReached)
 void TConversion::runLoop() {
   const double recordingLimit = static_cast<double>(FOptions.RecordingTime) / AV_TIME_BASE;  // s
   for (;;) {
-    if (FHost.LoopPass()) break;
+    if (FHost.LoopPass()) {
+      FStopped = true;
+      break;
+    }
     double smallestOutput = noTime;
     bool limitReached = false;
     const int file = chooseInputFile(smallestOutput, limitReached);
@@ -144,9 +158,63 @@ void TConversion::finish() {
   for (auto& input : FInputStreams)
     if (input->DecodingNeeded) processPacket(*input, nullptr);
   for (auto& output : FOutputStreams) output->FlushFilters();
-  for (auto& file : FOutputFiles)
-    if (file->HeaderWritten) av_write_trailer(file->Context.get());
+  reportDecodeErrors();
+  if (!FStopped) refuseEmptyOutputs();
+  writeTrailers();
   report(true);
+  // Closing writes what the I/O buffer still holds: only now is the file known to be whole.
+  for (auto& file : FOutputFiles) {
+    AVFormatContext* context = file->Context.get();
+    if (!closesOwnIO(context)) continue;
+    const int rc = avio_closep(&context->pb);
+    if (rc < 0) throw EVelocastError(WriteErrorText("Could not write", file->Name, rc));
+  }
+}
+
+void TConversion::refuseEmptyOutputs() const {
+  // Subtitles come and go: a range without any is no failure.
+  for (const auto& output : FOutputStreams)
+    if ((output->Type == AVMEDIA_TYPE_AUDIO || output->Type == AVMEDIA_TYPE_VIDEO) && output->PacketsMuxed == 0)
+      throw EVelocastError("Output file is empty, nothing was encoded");
+}
+
+void TConversion::writeTrailers() {
+  for (auto& file : FOutputFiles) {
+    if (!file->HeaderWritten) continue;
+    file->HeaderWritten = false;
+    AVFormatContext* context = file->Context.get();
+    int rc = av_write_trailer(context);
+    // The muxer's last bytes (an MP4's index) may still sit in the I/O buffer; a full disk
+    // shows only when they are flushed.
+    if (rc >= 0 && context->pb) {
+      avio_flush(context->pb);
+      rc = context->pb->error;
+    }
+    if (rc < 0) throw EVelocastError(WriteErrorText("Could not write", file->Name, rc));
+  }
+}
+
+int64_t TConversion::packetsMuxed(int fileIndex) const {
+  int64_t count = 0;
+  for (const auto& output : FOutputStreams)
+    if (output->FileIndex == fileIndex) count += output->PacketsMuxed;
+  return count;
+}
+
+void TConversion::DiscardFailedOutputs() {
+  for (size_t i = 0; i < FOutputFiles.size(); ++i) {
+    TOutputFile& file = *FOutputFiles[i];
+    AVFormatContext* context = file.Context.get();
+    if (closesOwnIO(context)) avio_closep(&context->pb);  // the run has failed already; a second error adds nothing
+    if (packetsMuxed(static_cast<int>(i)) > 0) {
+      FHost.EngineLog(AV_LOG_WARNING,
+                      base::Format("The partial file %s is kept: it holds what was converted before the error",
+                                   file.Name.c_str()));
+    } else if (file.Created) {
+      std::error_code ec;
+      std::filesystem::remove(file.Name, ec);
+    }
+  }
 }
 
 void TConversion::report(bool last) {

@@ -81,10 +81,16 @@ void TVideoPath::Build(const TVideoInput& input, const TVideoGraphSettings& sett
   FGraph = std::move(built.Graph);
   FSource = built.Source;
   FSink = built.Sink;
-  if (plan.Scripts.empty()) return;
-  if (FSynth.Build(plan, FSink, formats, {settings.ScalerFlags, settings.Threads, kFilterFailure}) < 0)
-    throw EVelocastError(kFilterFailure);
-  FSink = FSynth.Sink();
+  if (!plan.Scripts.empty()) {
+    if (FSynth.Build(plan, FSink, formats, {settings.ScalerFlags, settings.Threads, kFilterFailure}) < 0)
+      throw EVelocastError(kFilterFailure);
+    FSink = FSynth.Sink();
+  }
+  // A frame rate the filters cannot keep (fps with a negative rate) leaves a clock the
+  // pictures' times cannot be put on: they would reach the encoder as garbage.
+  const AVRational timeBase = av_buffersink_get_time_base(FSink);
+  if (timeBase.num <= 0 || timeBase.den <= 0)
+    throw EVelocastError(base::Format("The video filters give an invalid time base (%d/%d)", timeBase.num, timeBase.den));
 }
 
 int TVideoPath::OutputWidth() const { return av_buffersink_get_w(FSink); }

@@ -21,7 +21,14 @@ TDvdStream::TDvdStream(const TDvdTitle& title, int32_t angle, int32_t firstChapt
   if (!FDvd) throw base::EVelocastError("Can not open title");
   FFirstChapter = FTitle.Chapters[firstChapter - 1].Number;
   FLastChapter = FTitle.Chapters[lastChapter - 1].Number;
+  int64_t ticks = 0;  // 90 kHz
+  for (int32_t c = firstChapter; c <= lastChapter; ++c) ticks += FTitle.Chapters[static_cast<size_t>(c - 1)].Duration;
+  FDuration = ticks * 100 / 9;
   startRange();
+}
+
+std::string TDvdStream::Description() const {
+  return base::Format("title %d of %s", FTitle.Number, FTitle.Path.c_str());
 }
 
 TDvdStream::~TDvdStream() {

@@ -27,6 +27,9 @@ class TDvdStream final : public TStream {
   int32_t Read(void* buffer, int32_t count) override;
   // Only from the beginning; other origins answer -1. Offsets are clamped to [0, Size].
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  // The chapters' durations added up.
+  int64_t Duration() const override { return FDuration; }
+  std::string Description() const override;
 
  private:
   void startRange();
@@ -37,6 +40,7 @@ class TDvdStream final : public TStream {
   int32_t FFirstChapter = 0;    // chapter number where the stream begins
   int32_t FLastChapter = 0;     // chapter number where it ends (inclusive)
   int64_t FSize = 0;            // bytes
+  int64_t FDuration = 0;        // µs of the chapter range
   int32_t FCurrentChapter = 0;  // chapter the DVD handle reported last
   int32_t FFirstBlock = 0;      // title block position of the first chapter's start
   int32_t FEndBlock = 0;        // title block position just past the last chapter

@@ -18,6 +18,10 @@ class TCustomIO {
  public:
   virtual ~TCustomIO() = default;
   virtual AVIOContext* Context() = 0;
+  // µs of playing time when the source behind the I/O knows it, else -1.
+  virtual int64_t Duration() const { return -1; }
+  // The source as the user knows it; empty when the URL says it best.
+  virtual std::string Description() const { return {}; }
 };
 
 // Opens one custom URL: returns the I/O to read it through, or throws EVelocastError with a

@@ -43,14 +43,44 @@ IMediaLogSink* markedSink(void* object) {
   return static_cast<IMediaLogSink*>(static_cast<AVCodecContext*>(object)->opaque);
 }
 
+// The library writes some lines in pieces (a prefix, then the message, the newline last). Each
+// thread gathers its pieces here and a sink sees whole lines only.
+struct TPendingLine {
+  IMediaLogSink* Sink = nullptr;
+  int Level = 0;
+  std::string Text;
+};
+thread_local TPendingLine pending;
+
+constexpr size_t kLongestLine = 4096;  // characters: a line that never ends is cut here
+
+void sendPending() {
+  TPendingLine line = std::move(pending);
+  pending = TPendingLine();
+  while (!line.Text.empty() && (line.Text.back() == '\r')) line.Text.pop_back();
+  if (line.Sink && !line.Text.empty()) line.Sink->MediaLog(line.Level, line.Text);
+}
+
 void deliver(IMediaLogSink& sink, int level, const char* fmt, va_list args) {
   if (level > sink.MediaLogLevel()) return;
-  char line[1024];
-  const int length = std::vsnprintf(line, sizeof line, fmt, args);
+  char piece[1024];
+  const int length = std::vsnprintf(piece, sizeof piece, fmt, args);
   if (length < 0) return;
-  std::string text(line);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  sink.MediaLog(level, text);
+  // A piece left by a sink that is no longer this line's may belong to a run that has ended.
+  if (pending.Sink != &sink) pending = TPendingLine();
+  if (pending.Text.empty()) pending.Level = level;
+  pending.Sink = &sink;
+  if (level < pending.Level) pending.Level = level;
+  for (const char* c = piece; *c; ++c) {
+    if (*c == '\n') {
+      sendPending();
+      pending.Sink = &sink;
+      pending.Level = level;
+      continue;
+    }
+    pending.Text.push_back(*c);
+  }
+  if (pending.Text.size() >= kLongestLine) sendPending();
 }
 
 void routeLine(void* object, int level, const char* fmt, va_list args) {
@@ -78,6 +108,12 @@ TMediaLogThread::TMediaLogThread(IMediaLogSink* sink) {
 }
 
 TMediaLogThread::~TMediaLogThread() {
+  // A last piece without its newline is still a line of this run.
+  try {
+    if (pending.Sink == sinkOfThisThread()) sendPending();
+  } catch (...) {
+  }
+  pending = TPendingLine();
   std::unique_lock lock(registryMutex);
   registry().erase(std::this_thread::get_id());
 }

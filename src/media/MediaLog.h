@@ -1,7 +1,8 @@
 #pragma once
 // The media libraries have one process-wide log hook, while several conversions run at once.
 // The router hands each line to the sink registered for the thread that produced it, or to the
-// sink a codec context was marked with; other lines are dropped. The registry is guarded: workers add and remove themselves while
+// sink a codec context was marked with; other lines are dropped. Pieces the library writes
+// without a newline are gathered per thread, so a sink sees each line whole. The registry is guarded: workers add and remove themselves while
 // any thread may be logging.
 #include <string>
 

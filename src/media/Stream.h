@@ -2,6 +2,7 @@
 // The stream base: a source or sink of bytes with a position. Any stream object can be handed to
 // the media libraries as a "stream:N" input (StreamTable.h, StreamProtocol.h).
 #include <cstdint>
+#include <string>
 
 namespace vc::media {
 
@@ -22,6 +23,11 @@ class TStream {
   virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
   // Length in bytes. The default asks Seek for the end and returns to where it was.
   virtual int64_t Size();
+  // Playing time in µs when the stream knows it (a DVD title range), else -1: a demuxer cannot
+  // always tell it from the bytes.
+  virtual int64_t Duration() const { return -1; }
+  // What the user knows the stream as ("title 2 of /media/dvd"); empty for none.
+  virtual std::string Description() const { return {}; }
 };
 
 }  // namespace vc::media

@@ -42,6 +42,8 @@ class TStreamIO final : public TCustomIO {
     StreamTable().Close(FNumber);
   }
   AVIOContext* Context() override { return FContext.get(); }
+  int64_t Duration() const override { return FStream->Duration(); }
+  std::string Description() const override { return FStream->Description(); }
 
  private:
   static int readPacket(void* opaque, uint8_t* buffer, int size) {

@@ -67,7 +67,8 @@ TEST_F(CliRunTest, PrintsTheErrorBoxTextAndFails) {
   const int rc = RunCommand(
       Cli() + " run " + Settings(Dir.File("missing.mp4"), Dir.File("x.mp4"), engine::TAVConvertOptions()) + " 2>&1", &out);
   EXPECT_NE(rc, 0);
-  EXPECT_NE(out.find("Error: Could not open file:-2!:"), std::string::npos) << out;
+  // Nothing was logged, so no last line follows the error.
+  EXPECT_NE(out.find("Error: Could not open file:-2!\n"), std::string::npos) << out;
   std::string unreadable;
   EXPECT_NE(RunCommand(Cli() + " run " + Dir.File("no-settings.xml") + " 2>&1", &unreadable), 0);
 }

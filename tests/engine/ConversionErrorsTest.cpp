@@ -88,7 +88,8 @@ TEST_F(ConversionErrorsTest, EveryFailureEndsTheRunWithItsMessageAndCompletion) 
          o.VideoOptions.VideoDisable = true;
        },
        "Output file does not contain any stream"},
-      {"output folder cannot be made", "", "/proc/velocast-none/out.mp4", {}, "Could not open file"},
+      {"output folder cannot be made", "", "/proc/velocast-none/out.mp4", {},
+       "Could not open file /proc/velocast-none/out.mp4: No such file or directory"},
       {"encoder refuses the size", "", "out.3gp", [](auto& o) { o.VideoOptions.EncoderVideoCodecName = "h263"; },
        "Error while opening codec for output stream - maybe incorrect parameters such as bit_rate, rate, width or height"},
       {"muxer refuses the codec", "", "out.mp4", [](auto& o) { o.AudioOptions.EncoderAudioCodecName = "pcm_s16le"; },
@@ -110,7 +111,9 @@ TEST_F(ConversionErrorsTest, EveryFailureEndsTheRunWithItsMessageAndCompletion) 
     const TRunRecord run = RunToEnd(converter, Dispatcher);
     EXPECT_EQ(converter.ErrorText(), c.Expected);
     ASSERT_EQ(Prompts.Errors.size(), 1u);
-    EXPECT_EQ(Prompts.Errors[0], c.Expected + ":" + converter.LastLogLine());
+    // The last log line follows after a colon, when there is one.
+    const std::string last = converter.LastLogLine();
+    EXPECT_EQ(Prompts.Errors[0], last.empty() ? c.Expected : c.Expected + ":" + last);
     EXPECT_EQ(run.Completed, 1);
     EXPECT_EQ(run.Stopped, 0);
     EXPECT_EQ(run.Events.back(), "complete");

@@ -79,6 +79,11 @@ TRunRecord RunToEnd(engine::TAVConverter& converter, base::TQueueDispatcher& dis
     record.Events.push_back("complete");
     ++record.Completed;
   };
+  // Lines come on the worker's thread; the record is read only after the worker has ended.
+  converter.OnLog = [&record, own = converter.OnLog](engine::TAVConverter& c, int level, const std::string& line) {
+    record.Log.push_back(line);
+    if (own) own(c, level, line);
+  };
   if (!converter.Start()) throw std::runtime_error("Start refused");
   while (record.Completed == 0) dispatcher.waitForMessages(std::chrono::milliseconds(20));
   // The worker ends right after the completion call.

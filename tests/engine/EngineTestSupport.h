@@ -27,7 +27,7 @@ struct TRunRecord {
   int Progress = 0;
   int Completed = 0;
   int Stopped = 0;
-  std::vector<std::string> Log;
+  std::vector<std::string> Log;  // every line the converter logged, a handler set before kept
 };
 
 // Runs the converter to its end, serving its calls on this thread. onProgress runs inside each

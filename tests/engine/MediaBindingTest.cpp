@@ -33,12 +33,17 @@ TEST(MediaLibraryTest, UsersAreCountedAndTheLastOneUnregisters) {
   EXPECT_TRUE(TMediaLibrary::Registered());
 }
 
+namespace {
+
+struct TSink final : IMediaLogSink {
+  int MediaLogLevel() const override { return AV_LOG_WARNING; }
+  void MediaLog(int level, const std::string& line) override { Lines.push_back(std::to_string(level) + " " + line); }
+  std::vector<std::string> Lines;
+};
+
+}  // namespace
+
 TEST(MediaLibraryTest, LogLinesReachOnlyTheSinkOfTheirThread) {
-  struct TSink final : IMediaLogSink {
-    int MediaLogLevel() const override { return AV_LOG_WARNING; }
-    void MediaLog(int level, const std::string& line) override { Lines.push_back(std::to_string(level) + " " + line); }
-    std::vector<std::string> Lines;
-  };
   TMediaLibraryUse library;
   TSink mine, other;
   std::thread([&] {
@@ -53,6 +58,24 @@ TEST(MediaLibraryTest, LogLinesReachOnlyTheSinkOfTheirThread) {
   av_log(nullptr, AV_LOG_ERROR, "from no registered thread\n");
   EXPECT_EQ(mine.Lines, (std::vector<std::string>{"24 a warning 7"}));
   EXPECT_EQ(other.Lines, (std::vector<std::string>{"16 from the other thread"}));
+}
+
+// The library writes some lines in pieces; a sink (and so the last log line of a run) must never
+// see half a line.
+TEST(MediaLibraryTest, LinesWrittenInPiecesReachTheSinkWhole) {
+  TMediaLibraryUse library;
+  TSink sink;
+  {
+    TMediaLogThread registration(&sink);
+    av_log(nullptr, AV_LOG_ERROR, "Error while ");
+    av_log(nullptr, AV_LOG_ERROR, "decoding %s", "stream #0:0");
+    av_log(nullptr, AV_LOG_ERROR, ": Invalid data\n");
+    av_log(nullptr, AV_LOG_WARNING, "first\nsecond\n");
+    av_log(nullptr, AV_LOG_WARNING, "\n");
+    av_log(nullptr, AV_LOG_WARNING, "left without its newline");
+  }
+  EXPECT_EQ(sink.Lines, (std::vector<std::string>{"16 Error while decoding stream #0:0: Invalid data", "24 first",
+                                                  "24 second", "24 left without its newline"}));
 }
 
 namespace {

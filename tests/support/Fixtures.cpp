@@ -52,6 +52,15 @@ const std::string& SmallClip() {
   return clip;
 }
 
+const std::string& MislabelledAudio() {
+  // The MP3 data is read as raw samples so that the stream has a rate, which the muxer needs.
+  static const std::string file = CachedFixture(
+      "clips", "mislabelled.mkv",
+      std::string(kFfmpeg) + "-f lavfi -i sine=frequency=440:duration=4 -c:a libmp3lame -f mp3 tone.mp3 && " +
+          kFfmpeg + "-f s16le -ar 44100 -ac 1 -c:a ac3 -i tone.mp3 -c:a copy -f matroska \"$OUT\"");
+  return file;
+}
+
 const std::string& LogoPicture() {
   static const std::string logo =
       FfmpegFixture("clips", "logo.png",

@@ -23,6 +23,10 @@ std::string FfmpegFixture(const std::string& folder, const std::string& name, co
 const std::string& SmallClip();
 inline constexpr double kSmallClipSeconds = 3.0;
 
+// A Matroska file with one audio track labelled AC-3 that holds MP3 data: a valid file none of
+// whose packets decode.
+const std::string& MislabelledAudio();
+
 // A 16x12 PNG, left half red and right half blue: a logo whose position and orientation show in
 // the pictures it is drawn on.
 const std::string& LogoPicture();
