@@ -160,6 +160,24 @@ class TIfoFile final {
 
   // A table of program chains at byte start, within the file up to end.
   bool ChainTableInside(int64_t start, int64_t end, std::string& problem) {
+    return EntriesInside(start, end, problem, [&](int64_t entry, int64_t tableEnd) {
+      return ChainInside(entry, tableEnd, problem);
+    });
+  }
+
+  // The menus' program chains: a table of chain tables, one per language.
+  bool MenuTablesInside(int64_t start, std::string& problem) {
+    return EntriesInside(start, FBytes, problem, [&](int64_t entry, int64_t tableEnd) {
+      return ChainTableInside(entry, tableEnd, problem);
+    });
+  }
+
+ private:
+  // Both table kinds start with a 16-bit entry count and the 32-bit offset of their last byte,
+  // followed by 8-byte entries whose second half is an offset from the table's start. Each entry
+  // goes to inside(entry's byte position, table's end) once the table is known to lie in [start, end).
+  template <class Inside>
+  bool EntriesInside(int64_t start, int64_t end, std::string& problem, Inside&& inside) {
     uint8_t head[8];
     if (start + 8 > end || !readAt(start, head, sizeof head)) return tableFail(problem, start);
     const int64_t count = bigEndian16(head);
@@ -168,27 +186,11 @@ class TIfoFile final {
     for (int64_t i = 0; i < count; ++i) {
       uint8_t entry[8];
       if (!readAt(start + 8 + 8 * i, entry, sizeof entry)) return tableFail(problem, start);
-      if (!ChainInside(start + bigEndian32(entry + 4), tableEnd, problem)) return false;
+      if (!inside(start + bigEndian32(entry + 4), tableEnd)) return false;
     }
     return true;
   }
 
-  // The menus' program chains: a table of chain tables, one per language.
-  bool MenuTablesInside(int64_t start, std::string& problem) {
-    uint8_t head[8];
-    if (start + 8 > FBytes || !readAt(start, head, sizeof head)) return tableFail(problem, start);
-    const int64_t count = bigEndian16(head);
-    const int64_t tableEnd = start + bigEndian32(head + 4) + 1;
-    if (tableEnd > FBytes || start + 8 + 8 * count > tableEnd) return tableFail(problem, start);
-    for (int64_t i = 0; i < count; ++i) {
-      uint8_t entry[8];
-      if (!readAt(start + 8 + 8 * i, entry, sizeof entry)) return tableFail(problem, start);
-      if (!ChainTableInside(start + bigEndian32(entry + 4), tableEnd, problem)) return false;
-    }
-    return true;
-  }
-
- private:
   bool readAt(int64_t offset, uint8_t* data, size_t length) {
     return DVDFileSeek(FFile, static_cast<int32_t>(offset)) == offset &&
            DVDReadBytes(FFile, data, length) == static_cast<ssize_t>(length);
