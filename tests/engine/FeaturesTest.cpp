@@ -11,6 +11,7 @@
 #include "EngineTestSupport.h"
 #include "engine/VideoPath.h"
 #include "support/Decode.h"
+#include "support/Fixtures.h"
 #include "support/Probe.h"
 
 using namespace vc;
@@ -251,4 +252,32 @@ TEST_F(FeaturesTest, TheReportGivesSizesAndBitRate) {
   EXPECT_GE(converter.LastTime(), converter.StartTime());
   EXPECT_NEAR(converter.Duration(), 16.0, 0.1);
   EXPECT_EQ(converter.Progress(), 100);
+}
+
+TEST_F(FeaturesTest, ProgressFollowsThePictureAfterTheSoundHasEnded) {
+  // 8 s of pictures with 3 s of sound: the sound's end at 38% must not hold the progress there.
+  const std::string input =
+      FfmpegFixture("engine", "short-audio.mkv",
+                    "-f lavfi -i testsrc2=size=160x120:rate=10:duration=8 -f lavfi -i sine=f=440:r=8000:d=3 "
+                    "-c:v mpeg4 -q:v 5 -c:a mp2 -f matroska");
+  TAVConverter converter;
+  SetFiles(converter, input, Dir.File("short-audio.mkv"));
+  int highest = 0;
+  int zeroBeforeAnEstimate = 0;  // events in the first second that said nothing was left
+  int early = 0;
+  const TRunRecord run = RunToEnd(converter, Dispatcher, [&](TAVConverter& c) {
+    if (c.ElapsedSeconds() == 0 && c.Progress() > 0) {
+      ++early;
+      if (c.RemainingSeconds() == 0) ++zeroBeforeAnEstimate;
+    }
+    highest = std::max(highest, c.Progress());
+    // Slows the run so that its events cover the whole clip.
+    if (c.ConvertedDuration() >= 2.5) usleep(40000);
+  });
+  EXPECT_EQ(converter.ErrorText(), "");
+  EXPECT_GE(highest, 70);
+  EXPECT_GT(early, 0);
+  EXPECT_EQ(zeroBeforeAnEstimate, 0);
+  EXPECT_EQ(converter.Progress(), 100);
+  EXPECT_GT(run.Progress, 0);
 }
