@@ -186,6 +186,40 @@ TEST_F(FeaturesTest, DvbSubtitlesGiveAShowAndAClearPacketPerSubtitle) {
   EXPECT_NEAR(pts[2] - pts[0], 2.0, 0.05);
 }
 
+namespace {
+
+// 8 s of pictures with a single key frame, so that a start anywhere reads from 0 s, and text
+// subtitles at 0.5-1.5, 2-3, 3-4 and 5-6 s.
+std::string textSubtitleClip() {
+  const std::string srt =
+      "1\\n00:00:00,500 --> 00:00:01,500\\nOne\\n\\n2\\n00:00:02,000 --> 00:00:03,000\\nTwo\\n\\n"
+      "3\\n00:00:03,000 --> 00:00:04,000\\nThree\\n\\n4\\n00:00:05,000 --> 00:00:06,000\\nFour\\n\\n";
+  return CachedFixture("engine", "text-subs.mkv",
+                       "printf '" + srt + "' > subs.srt && " + kFfmpeg +
+                           "-f lavfi -i testsrc2=size=160x120:rate=25:duration=8 -i subs.srt -c:v mpeg4 -q:v 5 -g 1000 "
+                           "-c:s srt -f matroska \"$OUT\"");
+}
+
+// The subtitle packets of a file: start and duration in s, one pair per line.
+std::string subtitlePackets(const std::string& file) {
+  return ProbeCsv(file, "-select_streams s -show_entries packet=pts_time,duration_time");
+}
+
+}  // namespace
+
+TEST_F(FeaturesTest, ACopiedSubtitleThatEndsBeforeTheStartIsDropped) {
+  const std::string output = Dir.File("subs-from-3.5.mkv");
+  TAVConverter converter;
+  SetFiles(converter, textSubtitleClip(), output);
+  converter.ConvertOptions().StartTime = 3500000;
+  converter.ConvertOptions().SubtitleOptions.SubtitleStreamCopy = true;
+  Run(converter);
+  // The one shown across the start keeps its last half second; the file's clock starts at 0 s.
+  EXPECT_EQ(subtitlePackets(output), "0.000000,0.500000\n1.500000,1.000000\n");
+  EXPECT_NEAR(std::stod(ProbeCsv(output, "-select_streams v -show_entries stream=start_time")), 0.0, 0.001);
+  EXPECT_NEAR(ProbeDuration(output), 4.5, 0.1);
+}
+
 TEST_F(FeaturesTest, BitstreamFiltersRunInOrderAndABadNameIsReported) {
   const std::string input = EngineFixture("av.mp4");
   const std::string output = Dir.File("bsf.mkv");
