@@ -31,8 +31,9 @@ bool closesOwnIO(const AVFormatContext* context) {
 
 void TConversion::Transcode() {
   prepareStreams();
-  openEncoders();
+  // Decoders first: a text subtitle encoder opens only with the styles its decoder has read.
   openDecoders();
+  openEncoders();
   for (auto& input : FInputStreams) {
     // µs: a decoder that holds pictures back starts its stream that many frames early.
     const AVRational rate = input->Stream->avg_frame_rate;

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "EngineTestSupport.h"
@@ -218,6 +221,47 @@ TEST_F(FeaturesTest, ACopiedSubtitleThatEndsBeforeTheStartIsDropped) {
   EXPECT_EQ(subtitlePackets(output), "0.000000,0.500000\n1.500000,1.000000\n");
   EXPECT_NEAR(std::stod(ProbeCsv(output, "-select_streams v -show_entries stream=start_time")), 0.0, 0.001);
   EXPECT_NEAR(ProbeDuration(output), 4.5, 0.1);
+}
+
+TEST_F(FeaturesTest, TextSubtitlesAreReencoded) {
+  // Text encoders need the decoder's subtitle header (the ASS styles) when they open.
+  const std::string movText = FfmpegFixture("engine", "mov-text.mp4",
+                                            "-i " + ShellQuoted(textSubtitleClip()) + " -c:v copy -c:s mov_text -f mp4");
+  struct TCase {
+    std::string Input;
+    std::string Output;
+    std::string Codec;
+  } cases[] = {
+      {textSubtitleClip(), "subrip.mkv", "subrip"},
+      {textSubtitleClip(), "ass.mkv", "ass"},
+      {textSubtitleClip(), "mov_text.mp4", "mov_text"},
+      {movText, "from-mov-text.mkv", "subrip"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Output);
+    const std::string output = Dir.File(c.Output);
+    TAVConverter converter;
+    SetFiles(converter, c.Input, output);
+    converter.ConvertOptions().VideoOptions.VideoStreamCopy = true;
+    converter.ConvertOptions().SubtitleOptions.SubtitleCodecName = c.Codec;
+    Run(converter);
+    const TProbe out(output);
+    const int stream = out.StreamOfType("subtitle");
+    ASSERT_GE(stream, 0);
+    EXPECT_EQ(out.Stream(stream, "codec_name"), c.Codec);
+    // Timed as the ffmpeg program times them (MP4 fills the gaps with empty samples).
+    const std::string oracle = Dir.File("oracle-" + c.Output);
+    ASSERT_EQ(std::system((std::string(kFfmpeg) + "-i " + ShellQuoted(c.Input) + " -c:v copy -c:s " + c.Codec + " " +
+                           ShellQuoted(oracle)).c_str()),
+              0);
+    EXPECT_EQ(subtitlePackets(output), subtitlePackets(oracle));
+    // The ffmpeg program reads the texts back.
+    const std::string srt = Dir.File(c.Output + ".srt");
+    ASSERT_EQ(std::system((std::string(kFfmpeg) + "-i " + ShellQuoted(output) + " -map 0:s " + ShellQuoted(srt)).c_str()), 0);
+    std::ifstream read(srt);
+    const std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+    for (const char* word : {"One", "Two", "Three", "Four"}) EXPECT_NE(text.find(word), std::string::npos) << word;
+  }
 }
 
 TEST_F(FeaturesTest, BitstreamFiltersRunInOrderAndABadNameIsReported) {
