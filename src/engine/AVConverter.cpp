@@ -39,6 +39,7 @@ TAVConverter::~TAVConverter() {
 }
 
 int TAVConverter::Progress() const {
+  if (FRanToEnd.load()) return 100;
   return ComputeProgress(FConvertOptions.StartTime, FConvertOptions.RecordingTime, Duration(), ConvertedDuration());
 }
 
@@ -70,6 +71,7 @@ bool TAVConverter::Start() {
   FStartTime.store(0);
   FLastTime.store(0);
   FConvertedDuration.store(0);
+  FRanToEnd.store(false);
   FLastProgressCall = 0;
   // The run works on its own copies, taken here on the owner's thread.
   IConversionHost& host = *this;

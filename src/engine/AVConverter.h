@@ -53,6 +53,7 @@ class TAVConverter final : private IConversionHost, private media::IMediaLogSink
 
   double ConvertedDuration() const { return FConvertedDuration.load(); }  // s
   void SetConvertedDuration(double seconds) override { FConvertedDuration.store(seconds); }
+  void SetFinished() override { FRanToEnd.store(true); }
   double Duration() const { return FDuration.load(); }  // s
   void SetDuration(double seconds) override { FDuration.store(seconds); }
   double Bitrate() const { return FBitrate.load(); }  // kbit/s
@@ -114,6 +115,7 @@ class TAVConverter final : private IConversionHost, private media::IMediaLogSink
   base::TStrings FOutputFiles;
 
   std::atomic<double> FConvertedDuration{0};
+  std::atomic<bool> FRanToEnd{false};  // the last run ended normally
   std::atomic<double> FDuration{0};
   std::atomic<double> FBitrate{0};
   std::atomic<int64_t> FStartTime{0};

@@ -77,6 +77,8 @@ class TConversion final {
   // the loop
   void runLoop();
   int chooseInputFile(double& smallestOutputTime, bool& limitReached) const;
+  // s: how far the conversion has got, for progress.
+  double convertedTime() const;
   bool readAndProcess(int fileIndex);
   void finish();
   // An audio or video output that received no packet: the run failed, though nothing else said so.

@@ -25,6 +25,9 @@ class IConversionHost {
 
   virtual void SetDuration(double seconds) = 0;
   virtual void SetConvertedDuration(double seconds) = 0;
+  // The run has converted all it was asked for and written its files: progress is complete,
+  // whatever the last packet's time was.
+  virtual void SetFinished() = 0;
   virtual void SetLoopStartTime(int64_t wallMicroseconds) = 0;
   // The periodic report's numbers; bitrate in kbit/s.
   virtual void SetReport(int64_t wallMicroseconds, int64_t outputSize, int64_t inputSize, double bitrate) = 0;

@@ -275,6 +275,18 @@ void TConversion::copyPacket(TOutputStream& output, TInputStream& input, const A
   copy->dts = copy->dts != AV_NOPTS_VALUE ? av_rescale_q(copy->dts, in, out) : av_rescale_q(input.Pts, microseconds, out);
   copy->duration = av_rescale_q(copy->duration, in, out);
   copy->pos = -1;
+  // The seek for a start time lands on an earlier key frame, so subtitles from before the start
+  // arrive with negative times, by which Matroska would shift the whole file. One that has ended
+  // by the start (or whose end is unknown) is dropped; one still shown is cut to begin at it.
+  if (output.Type == AVMEDIA_TYPE_SUBTITLE && copy->dts < 0) {
+    const int64_t end = copy->dts + copy->duration;  // output time base
+    if (copy->duration <= 0 || end <= 0) {
+      av_packet_unref(copy);
+      return;
+    }
+    copy->pts = copy->dts = 0;
+    copy->duration = end;
+  }
   output.CopyTime = static_cast<double>(copy->dts + copy->duration) * av_q2d(out);
   output.Write(copy);
   av_packet_unref(copy);

@@ -19,7 +19,8 @@ int ComputeProgress(int64_t startTime, int64_t recordingTime, double duration, d
 }
 
 int64_t ComputeRemainingSeconds(int progress, int64_t elapsedSeconds) {
-  if (progress <= 0) return 362439;
+  // Under a second of work, or none done, gives no rate to extrapolate from.
+  if (progress <= 0 || elapsedSeconds <= 0) return 362439;
   return elapsedSeconds * (100 - progress) / progress;
 }
 

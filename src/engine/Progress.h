@@ -8,7 +8,8 @@ namespace vc::engine {
 // duration and converted in s.
 int ComputeProgress(int64_t startTime, int64_t recordingTime, double duration, double converted);
 
-// Seconds left: 362439 (about 100 hours) while nothing is known, else extrapolated from elapsed.
+// Seconds left: 362439 (about 100 hours) while nothing is known (no progress, or no whole second
+// elapsed), else extrapolated from elapsed (s).
 int64_t ComputeRemainingSeconds(int progress, int64_t elapsedSeconds);
 
 }  // namespace vc::engine

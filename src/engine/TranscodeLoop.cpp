@@ -2,6 +2,7 @@
 // lags most, read one packet, correct its timestamps and hand it to the packet stage; then
 // flush, refuse outputs that got nothing, write the trailers, report and close the files, each
 // write checked. After a failure, the outputs the run made but wrote nothing to are removed.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -30,8 +31,9 @@ bool closesOwnIO(const AVFormatContext* context) {
 
 void TConversion::Transcode() {
   prepareStreams();
-  openEncoders();
+  // Decoders first: a text subtitle encoder opens only with the styles its decoder has read.
   openDecoders();
+  openEncoders();
   for (auto& input : FInputStreams) {
     // µs: a decoder that holds pictures back starts its stream that many frames early.
     const AVRational rate = input->Stream->avg_frame_rate;
@@ -80,6 +82,23 @@ int TConversion::chooseInputFile(double& smallestOutputTime, bool& limitReached)
   return FOptions.GrabOptions.InputSync ? byInput : byOutput;
 }
 
+double TConversion::convertedTime() const {
+  // A stream that has ended (audio shorter than the picture) keeps its last time while the others
+  // run on: the furthest stream still being read says how far the run is. Sparse subtitles count
+  // only when nothing else is converted.
+  double media = -noTime;  // s
+  double any = -noTime;    // s
+  for (const auto& output : FOutputStreams) {
+    const TInputStream& input = *FInputStreams[static_cast<size_t>(output->SourceIndex)];
+    if (FInputFiles[static_cast<size_t>(input.FileIndex)]->AtEnd) continue;
+    const double time = output->OutputTime();
+    any = std::max(any, time);
+    if (output->Type != AVMEDIA_TYPE_SUBTITLE) media = std::max(media, time);
+  }
+  const double time = media > -noTime ? media : any;
+  return time > -noTime ? time : 0;
+}
+
 void TConversion::runLoop() {
   const double recordingLimit = static_cast<double>(FOptions.RecordingTime) / AV_TIME_BASE;  // s
   for (;;) {
@@ -101,7 +120,7 @@ void TConversion::runLoop() {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       continue;
     }
-    FHost.SetConvertedDuration(smallestOutput);
+    FHost.SetConvertedDuration(convertedTime());
     if (recordingLimit <= smallestOutput) break;
     if (readAndProcess(file)) report(false);
   }
@@ -169,6 +188,7 @@ void TConversion::finish() {
     const int rc = avio_closep(&context->pb);
     if (rc < 0) throw EVelocastError(WriteErrorText("Could not write", file->Name, rc));
   }
+  if (!FStopped) FHost.SetFinished();
 }
 
 void TConversion::refuseEmptyOutputs() const {

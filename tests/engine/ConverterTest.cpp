@@ -279,4 +279,5 @@ TEST(ProgressTest, PercentFollowsTheConvertedRange) {
         << c.Start << " " << c.Recording << " " << c.Converted;
   EXPECT_EQ(engine::ComputeRemainingSeconds(0, 60), 362439);
   EXPECT_EQ(engine::ComputeRemainingSeconds(25, 60), 180);
+  EXPECT_EQ(engine::ComputeRemainingSeconds(25, 0), 362439);  // under a second: no rate yet
 }

@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "EngineTestSupport.h"
 #include "engine/VideoPath.h"
 #include "support/Decode.h"
+#include "support/Fixtures.h"
 #include "support/Probe.h"
 
 using namespace vc;
@@ -185,6 +189,81 @@ TEST_F(FeaturesTest, DvbSubtitlesGiveAShowAndAClearPacketPerSubtitle) {
   EXPECT_NEAR(pts[2] - pts[0], 2.0, 0.05);
 }
 
+namespace {
+
+// 8 s of pictures with a single key frame, so that a start anywhere reads from 0 s, and text
+// subtitles at 0.5-1.5, 2-3, 3-4 and 5-6 s.
+std::string textSubtitleClip() {
+  const std::string srt =
+      "1\\n00:00:00,500 --> 00:00:01,500\\nOne\\n\\n2\\n00:00:02,000 --> 00:00:03,000\\nTwo\\n\\n"
+      "3\\n00:00:03,000 --> 00:00:04,000\\nThree\\n\\n4\\n00:00:05,000 --> 00:00:06,000\\nFour\\n\\n";
+  return CachedFixture("engine", "text-subs.mkv",
+                       "printf '" + srt + "' > subs.srt && " + kFfmpeg +
+                           "-f lavfi -i testsrc2=size=160x120:rate=25:duration=8 -i subs.srt -c:v mpeg4 -q:v 5 -g 1000 "
+                           "-c:s srt -f matroska \"$OUT\"");
+}
+
+// The subtitle packets of a file: start and duration in s, one pair per line.
+std::string subtitlePackets(const std::string& file) {
+  return ProbeCsv(file, "-select_streams s -show_entries packet=pts_time,duration_time");
+}
+
+}  // namespace
+
+TEST_F(FeaturesTest, ACopiedSubtitleThatEndsBeforeTheStartIsDropped) {
+  const std::string output = Dir.File("subs-from-3.5.mkv");
+  TAVConverter converter;
+  SetFiles(converter, textSubtitleClip(), output);
+  converter.ConvertOptions().StartTime = 3500000;
+  converter.ConvertOptions().SubtitleOptions.SubtitleStreamCopy = true;
+  Run(converter);
+  // The one shown across the start keeps its last half second; the file's clock starts at 0 s.
+  EXPECT_EQ(subtitlePackets(output), "0.000000,0.500000\n1.500000,1.000000\n");
+  EXPECT_NEAR(std::stod(ProbeCsv(output, "-select_streams v -show_entries stream=start_time")), 0.0, 0.001);
+  EXPECT_NEAR(ProbeDuration(output), 4.5, 0.1);
+}
+
+TEST_F(FeaturesTest, TextSubtitlesAreReencoded) {
+  // Text encoders need the decoder's subtitle header (the ASS styles) when they open.
+  const std::string movText = FfmpegFixture("engine", "mov-text.mp4",
+                                            "-i " + ShellQuoted(textSubtitleClip()) + " -c:v copy -c:s mov_text -f mp4");
+  struct TCase {
+    std::string Input;
+    std::string Output;
+    std::string Codec;
+  } cases[] = {
+      {textSubtitleClip(), "subrip.mkv", "subrip"},
+      {textSubtitleClip(), "ass.mkv", "ass"},
+      {textSubtitleClip(), "mov_text.mp4", "mov_text"},
+      {movText, "from-mov-text.mkv", "subrip"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Output);
+    const std::string output = Dir.File(c.Output);
+    TAVConverter converter;
+    SetFiles(converter, c.Input, output);
+    converter.ConvertOptions().VideoOptions.VideoStreamCopy = true;
+    converter.ConvertOptions().SubtitleOptions.SubtitleCodecName = c.Codec;
+    Run(converter);
+    const TProbe out(output);
+    const int stream = out.StreamOfType("subtitle");
+    ASSERT_GE(stream, 0);
+    EXPECT_EQ(out.Stream(stream, "codec_name"), c.Codec);
+    // Timed as the ffmpeg program times them (MP4 fills the gaps with empty samples).
+    const std::string oracle = Dir.File("oracle-" + c.Output);
+    ASSERT_EQ(std::system((std::string(kFfmpeg) + "-i " + ShellQuoted(c.Input) + " -c:v copy -c:s " + c.Codec + " " +
+                           ShellQuoted(oracle)).c_str()),
+              0);
+    EXPECT_EQ(subtitlePackets(output), subtitlePackets(oracle));
+    // The ffmpeg program reads the texts back.
+    const std::string srt = Dir.File(c.Output + ".srt");
+    ASSERT_EQ(std::system((std::string(kFfmpeg) + "-i " + ShellQuoted(output) + " -map 0:s " + ShellQuoted(srt)).c_str()), 0);
+    std::ifstream read(srt);
+    const std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+    for (const char* word : {"One", "Two", "Three", "Four"}) EXPECT_NE(text.find(word), std::string::npos) << word;
+  }
+}
+
 TEST_F(FeaturesTest, BitstreamFiltersRunInOrderAndABadNameIsReported) {
   const std::string input = EngineFixture("av.mp4");
   const std::string output = Dir.File("bsf.mkv");
@@ -251,4 +330,32 @@ TEST_F(FeaturesTest, TheReportGivesSizesAndBitRate) {
   EXPECT_GE(converter.LastTime(), converter.StartTime());
   EXPECT_NEAR(converter.Duration(), 16.0, 0.1);
   EXPECT_EQ(converter.Progress(), 100);
+}
+
+TEST_F(FeaturesTest, ProgressFollowsThePictureAfterTheSoundHasEnded) {
+  // 8 s of pictures with 3 s of sound: the sound's end at 38% must not hold the progress there.
+  const std::string input =
+      FfmpegFixture("engine", "short-audio.mkv",
+                    "-f lavfi -i testsrc2=size=160x120:rate=10:duration=8 -f lavfi -i sine=f=440:r=8000:d=3 "
+                    "-c:v mpeg4 -q:v 5 -c:a mp2 -f matroska");
+  TAVConverter converter;
+  SetFiles(converter, input, Dir.File("short-audio.mkv"));
+  int highest = 0;
+  int zeroBeforeAnEstimate = 0;  // events in the first second that said nothing was left
+  int early = 0;
+  const TRunRecord run = RunToEnd(converter, Dispatcher, [&](TAVConverter& c) {
+    if (c.ElapsedSeconds() == 0 && c.Progress() > 0) {
+      ++early;
+      if (c.RemainingSeconds() == 0) ++zeroBeforeAnEstimate;
+    }
+    highest = std::max(highest, c.Progress());
+    // Slows the run so that its events cover the whole clip.
+    if (c.ConvertedDuration() >= 2.5) usleep(40000);
+  });
+  EXPECT_EQ(converter.ErrorText(), "");
+  EXPECT_GE(highest, 70);
+  EXPECT_GT(early, 0);
+  EXPECT_EQ(zeroBeforeAnEstimate, 0);
+  EXPECT_EQ(converter.Progress(), 100);
+  EXPECT_GT(run.Progress, 0);
 }
