@@ -21,6 +21,7 @@
 #include "gui/ProductInfo.h"
 #include "gui/dmGlobal.h"
 #include "media/StreamProtocol.h"
+#include "profiles/AVProfile.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/AVTask.h"
 #include "tasks/ConversionSettings.h"
@@ -66,6 +67,13 @@ TFormMain::TFormMain(TdmGlobal& dm, QWidget* parent) : QMainWindow(parent), FDm(
     if (task) FFrameInfo->ShowTask(task);
   };
   FFrameList->OnFileDrop = [this](const std::string& file) { NewConversion(file); };
+  FFrameList->ShowsQueue = [this] {
+    return FFrameExplorer && ConvertingNode() && FFrameExplorer->SelectedNode() == ConvertingNode();
+  };
+  std::vector<std::string> builtInProfiles;
+  for (int i = 0; i < dm.ProfileList().Count(); ++i)
+    if (!dm.ProfileList().Items(i).IsCustom()) builtInProfiles.push_back(dm.ProfileList().Items(i).Description);
+  FFrameList->SetProfileNames(builtInProfiles);
   dm.SetMainWindow(this);
 
   createActions();
