@@ -126,6 +126,7 @@ void TFormMain::createActions() {
     FExitAtOnce = true;
     close();
   });
+  actExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   actOptions = make("Options", -1, [this] { ExecuteOptionsDialog(this); });
   actShutdown = make("Shutdown PC When Done", -1, [this] {
     // Kept in the configuration, which is saved at the end of the run.
@@ -213,7 +214,8 @@ void TFormMain::NewConversion(const std::string& sourceFile) {
 
 bool TFormMain::formCloseQuery() {
   if (!QueueBusy()) return true;
-  if (!base::Prompts().AskYesNo("There are running tasks, are you sure to exit?")) return false;
+  // Enter must not end the running conversions by accident: "No" is offered first.
+  if (!base::Prompts().AskYesNo("There are running tasks, are you sure to exit?", base::TAnswer::No)) return false;
   // The question's own event loop may have seen tasks end: look again.
   if (tasks::TConvertingNode* queue = ConvertingNode()) {
     std::vector<tasks::TAVTask*> active;

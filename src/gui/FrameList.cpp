@@ -174,6 +174,19 @@ bool TFrameList::eventFilter(QObject* watched, QEvent* event) {
     if (SelectedCount() > 0) Guarded([this] { DeleteSelectedTasks(); });
     return true;
   }
+  if (watched == vstTaskList && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    tasks::TAVTask* task = FocusedTask();
+    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && task && isActive(task)) {
+      Guarded([task] {
+        if (task->Status == tasks::TAVTaskStatus::stPaused)
+          task->Resume();
+        else
+          task->Pause();
+      });
+      return true;
+    }
+  }
   if (watched == vstTaskList->viewport()) {
     switch (event->type()) {
       case QEvent::DragEnter:

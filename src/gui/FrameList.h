@@ -1,7 +1,8 @@
 #pragma once
 // TFrameList: the task list of the entry selected in the tree, one row per task with the node's
 // columns and the status image in the first column; full-row multiple selection, the Delete key,
-// the task menu and the file drop. Progress shows as a bar; columns are at least as wide as their captions and keep the widths the user gives them
+// Space to pause or resume the focused task, the task menu and the file drop. Progress shows as a
+// bar; columns are at least as wide as their captions and keep the widths the user gives them
 // across runs; an empty queue says how to begin.
 #include <QWidget>
 #include <functional>
