@@ -1,6 +1,6 @@
 // What users of other desktop programs expect: Ctrl+Q exits, Space pauses and resumes the focused
-// task, a question that could end running conversions offers "No" first, and a long choice list
-// opens as a short scrolling pop-up.
+// task, a question that could end running conversions offers "No" first, a long choice list
+// opens as a short scrolling pop-up, and the images stay sharp on screens scaled by two.
 #include <QAbstractItemView>
 #include <QAbstractButton>
 #include <QComboBox>
@@ -101,6 +101,26 @@ TEST(OptionsThreadList, OpensAsAShortScrollingListAndKeepsTheStoredCount) {
   EXPECT_GE(shownRows, 5);
   EXPECT_LE(shownRows, 12);
   EXPECT_EQ(tasks::Configuration().PerformanceOptions.ThreadCount, 24);
+}
+
+TEST(DesktopImages, OfferAPictureDrawnAtTwiceTheSizeForScaledScreens) {
+  EnsureApplication();
+  std::vector<QIcon> images;
+  for (int i = 0; i < 4; ++i) images.push_back(gui::TdmGlobal::ListImage(i));
+  for (int i : {gui::tiNewConversion, gui::tiStartTask, gui::tiPauseTask, gui::tiStopTask, gui::tiHome})
+    images.push_back(gui::TdmGlobal::ToolbarImage(i));
+  for (size_t i = 0; i < images.size(); ++i) {
+    SCOPED_TRACE(i);
+    const QList<QSize> sizes = images[i].availableSizes();
+    ASSERT_FALSE(sizes.isEmpty());
+    const QSize drawn = sizes.front();
+    EXPECT_TRUE(sizes.contains(drawn * 2));
+    // Asked for a screen scaled by two, the picture has twice the pixels, not a blown-up copy.
+    const QPixmap scaled = images[i].pixmap(drawn, 2.0);
+    EXPECT_EQ(scaled.size(), drawn * 2);
+    EXPECT_NE(scaled.toImage().convertToFormat(QImage::Format_ARGB32),
+              images[i].pixmap(drawn, 1.0).toImage().scaled(drawn * 2).convertToFormat(QImage::Format_ARGB32));
+  }
 }
 
 }  // namespace
