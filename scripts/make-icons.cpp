@@ -28,6 +28,13 @@ void save(const QString& folder, const QString& name, int size, const Draw& draw
   if (!image.save(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
 }
 
+// An icon shown at size logical pixels, with its twice-as-large picture ("name@2x.png") for
+// screens scaled by two, so it stays sharp there instead of being blown up.
+void saveWithDouble(const QString& folder, const QString& name, int size, const Draw& draw) {
+  save(folder, name, size, draw);
+  save(folder, name + "@2x", size * 2, draw);
+}
+
 QPolygonF triangle(double left, double top, double size) {
   return QPolygonF({QPointF(left, top), QPointF(left + size * 0.87, top + size / 2), QPointF(left, top + size)});
 }
@@ -165,22 +172,22 @@ int main(int argc, char** argv) {
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("data/icons");
   QDir().mkpath(folder);
   // The tree: the queue entry and a category.
-  save(folder, "tree-queue", 16, queueShape);
-  save(folder, "tree-category", 16, folderShape);
+  saveWithDouble(folder, "tree-queue", 16, queueShape);
+  saveWithDouble(folder, "tree-category", 16, folderShape);
   // Task status, in the order of the status values: running, paused, error, finished.
-  save(folder, "status-running", 16, [](QPainter& p) { playShape(p, QColor(0x33, 0xd1, 0x7a)); });
-  save(folder, "status-paused", 16, [](QPainter& p) { pauseShape(p, QColor(0xf5, 0xc2, 0x11)); });
-  save(folder, "status-error", 16, crossShape);
-  save(folder, "status-finished", 16, checkShape);
+  saveWithDouble(folder, "status-running", 16, [](QPainter& p) { playShape(p, QColor(0x33, 0xd1, 0x7a)); });
+  saveWithDouble(folder, "status-paused", 16, [](QPainter& p) { pauseShape(p, QColor(0xf5, 0xc2, 0x11)); });
+  saveWithDouble(folder, "status-error", 16, crossShape);
+  saveWithDouble(folder, "status-finished", 16, checkShape);
   // The toolbar and the main menu.
-  save(folder, "action-new", 48, newShape);
-  save(folder, "action-start", 48, [](QPainter& p) { playShape(p, QColor(0x33, 0xd1, 0x7a)); });
-  save(folder, "action-pause", 48, [](QPainter& p) { pauseShape(p, QColor(0xf5, 0xc2, 0x11)); });
-  save(folder, "action-stop", 48, [](QPainter& p) { stopShape(p, QColor(0xe0, 0x1b, 0x24)); });
-  save(folder, "action-home", 48, houseShape);
-  save(folder, "action-player", 48, playerShape);
+  saveWithDouble(folder, "action-new", 48, newShape);
+  saveWithDouble(folder, "action-start", 48, [](QPainter& p) { playShape(p, QColor(0x33, 0xd1, 0x7a)); });
+  saveWithDouble(folder, "action-pause", 48, [](QPainter& p) { pauseShape(p, QColor(0xf5, 0xc2, 0x11)); });
+  saveWithDouble(folder, "action-stop", 48, [](QPainter& p) { stopShape(p, QColor(0xe0, 0x1b, 0x24)); });
+  saveWithDouble(folder, "action-home", 48, houseShape);
+  saveWithDouble(folder, "action-player", 48, playerShape);
   // The completion alert's picture.
-  save(folder, "alert", 32, checkShape);
+  saveWithDouble(folder, "alert", 32, checkShape);
   // The program, for the desktop's menus and the window.
   for (int size : {16, 32, 48, 128, 256}) save(folder, QString("velocast-%1").arg(size), size, appShape);
   return 0;

@@ -9,7 +9,8 @@ namespace vc::base {
 
 void TTerminalPrompts::ShowError(const std::string& text) { std::fprintf(stderr, "Error: %s\n", text.c_str()); }
 
-bool TTerminalPrompts::AskYesNo(const std::string& text) {
+bool TTerminalPrompts::AskYesNo(const std::string& text, TAnswer) {
+  // An empty line is "no" whichever answer a box would offer first.
   std::fprintf(stderr, "Warning: %s [y/N] ", text.c_str());
   if (!isatty(STDIN_FILENO)) {
     std::fprintf(stderr, "n\n");

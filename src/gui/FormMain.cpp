@@ -21,6 +21,7 @@
 #include "gui/ProductInfo.h"
 #include "gui/dmGlobal.h"
 #include "media/StreamProtocol.h"
+#include "profiles/AVProfile.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/AVTask.h"
 #include "tasks/ConversionSettings.h"
@@ -66,6 +67,13 @@ TFormMain::TFormMain(TdmGlobal& dm, QWidget* parent) : QMainWindow(parent), FDm(
     if (task) FFrameInfo->ShowTask(task);
   };
   FFrameList->OnFileDrop = [this](const std::string& file) { NewConversion(file); };
+  FFrameList->ShowsQueue = [this] {
+    return FFrameExplorer && ConvertingNode() && FFrameExplorer->SelectedNode() == ConvertingNode();
+  };
+  std::vector<std::string> builtInProfiles;
+  for (int i = 0; i < dm.ProfileList().Count(); ++i)
+    if (!dm.ProfileList().Items(i).IsCustom()) builtInProfiles.push_back(dm.ProfileList().Items(i).Description);
+  FFrameList->SetProfileNames(builtInProfiles);
   dm.SetMainWindow(this);
 
   createActions();
@@ -118,6 +126,7 @@ void TFormMain::createActions() {
     FExitAtOnce = true;
     close();
   });
+  actExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   actOptions = make("Options", -1, [this] { ExecuteOptionsDialog(this); });
   actShutdown = make("Shutdown PC When Done", -1, [this] {
     // Kept in the configuration, which is saved at the end of the run.
@@ -205,7 +214,8 @@ void TFormMain::NewConversion(const std::string& sourceFile) {
 
 bool TFormMain::formCloseQuery() {
   if (!QueueBusy()) return true;
-  if (!base::Prompts().AskYesNo("There are running tasks, are you sure to exit?")) return false;
+  // Enter must not end the running conversions by accident: "No" is offered first.
+  if (!base::Prompts().AskYesNo("There are running tasks, are you sure to exit?", base::TAnswer::No)) return false;
   // The question's own event loop may have seen tasks end: look again.
   if (tasks::TConvertingNode* queue = ConvertingNode()) {
     std::vector<tasks::TAVTask*> active;

@@ -23,6 +23,7 @@ namespace vc::gui {
 
 namespace {
 constexpr int MaxThreadCount = 32;
+constexpr int ThreadListRows = 10;  // entries the open thread-count list shows at once
 }
 
 TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
@@ -69,6 +70,10 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
   });
   cbbThreadCnt = new QComboBox;
   cbbThreadCnt->setObjectName(QStringLiteral("cbbThreadCnt"));
+  // The 33 entries would open as a pop-up taller than the screen: a short list that scrolls. Some
+  // styles open the list over the current entry and ignore the limit unless told not to.
+  cbbThreadCnt->setMaxVisibleItems(ThreadListRows);
+  cbbThreadCnt->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
   auto* performance = new QGridLayout(pgPerformance);
   performance->addWidget(new QLabel(QStringLiteral("Thread Priority")), 0, 0, 1, 3);
   performance->addWidget(new QLabel(QStringLiteral("Low")), 1, 0);

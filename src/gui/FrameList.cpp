@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -13,8 +14,10 @@
 
 #include "gui/FormDelete.h"
 #include "gui/Guarded.h"
+#include "gui/ProgressDelegate.h"
 #include "gui/TaskListModel.h"
 #include "gui/dmGlobal.h"
+#include "tasks/AVConfiguration.h"
 #include "tasks/AVTask.h"
 
 namespace vc::gui {
@@ -29,6 +32,27 @@ std::vector<std::string> droppedFiles(const QMimeData* data) {
   return files;
 }
 
+constexpr int CellPadding = 12;  // pixels the cell's margins take beside its text
+
+// The list, with the hint painted over an empty viewport.
+class TTaskTreeView final : public QTreeView {
+ public:
+  TTaskTreeView(std::function<QString()> hint, QWidget* parent) : QTreeView(parent), FHint(std::move(hint)) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QTreeView::paintEvent(event);
+    const QString hint = FHint();
+    if (hint.isEmpty()) return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, hint);
+  }
+
+ private:
+  std::function<QString()> FHint;
+};
+
 bool isActive(const tasks::TAVTask* task) {
   return task->Status == tasks::TAVTaskStatus::stRunning || task->Status == tasks::TAVTaskStatus::stPaused;
 }
@@ -38,7 +62,8 @@ bool isActive(const tasks::TAVTask* task) {
 TFrameList::TFrameList(QMenu* taskMenu, QWidget* parent)
     : QWidget(parent), FModel(std::make_unique<TTaskListModel>(&TdmGlobal::ListImage)), FTaskMenu(taskMenu) {
   setObjectName(QStringLiteral("FrameList"));
-  vstTaskList = new QTreeView(this);
+  vstTaskList = new TTaskTreeView([this] { return Hint(); }, this);
+  vstTaskList->setItemDelegate(new TProgressDelegate(vstTaskList));
   vstTaskList->setObjectName(QStringLiteral("vstTaskList"));
   vstTaskList->setRootIsDecorated(false);
   vstTaskList->setItemsExpandable(false);
@@ -57,10 +82,11 @@ TFrameList::TFrameList(QMenu* taskMenu, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(vstTaskList);
 
-  FModel->OnColumnsChanged = [this] {
-    const auto& columns = FModel->Columns();
-    for (size_t c = 0; c < columns.size(); ++c) vstTaskList->setColumnWidth(static_cast<int>(c), columns[c].Width);
-  };
+  FModel->OnColumnsChanged = [this] { applyColumnWidths(); };
+  connect(vstTaskList->header(), &QHeaderView::sectionResized, this, [this](int column, int, int pixels) {
+    if (FApplyingWidths || column < 0 || column >= static_cast<int>(FModel->Columns().size())) return;
+    tasks::Configuration().SetListColumnWidth(FModel->Columns()[static_cast<size_t>(column)].Header, pixels);
+  });
   connect(vstTaskList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
     if (OnFocusChange) Guarded([&] { OnFocusChange(FocusedTask()); });
   });
@@ -108,6 +134,38 @@ void TFrameList::DeleteSelectedTasks() {
   tasks::DeleteOrStopTasks(SelectedTasks(), deleteSource, deleteTarget);
 }
 
+void TFrameList::SetProfileNames(const std::vector<std::string>& names) {
+  FWidestProfileName = 0;
+  for (const std::string& name : names)
+    FWidestProfileName =
+        std::max(FWidestProfileName, vstTaskList->fontMetrics().horizontalAdvance(QString::fromStdString(name)));
+  applyColumnWidths();
+}
+
+QString TFrameList::Hint() const {
+  if (FModel->rowCount() > 0 || !ShowsQueue || !ShowsQueue()) return {};
+  return QStringLiteral("Drop a video file here or click New Conversion");
+}
+
+int TFrameList::fittingWidth(int column) const {
+  const tasks::TListColumn& shown = FModel->Columns()[static_cast<size_t>(column)];
+  int pixels = std::max(shown.Width, vstTaskList->header()->sectionSizeHint(column));
+  if (shown.Header == "Target Profile" && FWidestProfileName > 0)
+    pixels = std::max(pixels, FWidestProfileName + CellPadding);
+  return pixels;
+}
+
+void TFrameList::applyColumnWidths() {
+  const auto& columns = FModel->Columns();
+  FApplyingWidths = true;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    const int column = static_cast<int>(c);
+    vstTaskList->setColumnWidth(column,
+                                tasks::Configuration().ListColumnWidth(columns[c].Header).value_or(fittingWidth(column)));
+  }
+  FApplyingWidths = false;
+}
+
 bool TFrameList::AcceptsDrop(const std::vector<std::string>& files) { return files.size() == 1; }
 
 bool TFrameList::eventFilter(QObject* watched, QEvent* event) {
@@ -115,6 +173,19 @@ bool TFrameList::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
     if (SelectedCount() > 0) Guarded([this] { DeleteSelectedTasks(); });
     return true;
+  }
+  if (watched == vstTaskList && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    tasks::TAVTask* task = FocusedTask();
+    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && task && isActive(task)) {
+      Guarded([task] {
+        if (task->Status == tasks::TAVTaskStatus::stPaused)
+          task->Resume();
+        else
+          task->Pause();
+      });
+      return true;
+    }
   }
   if (watched == vstTaskList->viewport()) {
     switch (event->type()) {

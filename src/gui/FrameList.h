@@ -1,7 +1,9 @@
 #pragma once
 // TFrameList: the task list of the entry selected in the tree, one row per task with the node's
 // columns and the status image in the first column; full-row multiple selection, the Delete key,
-// the task menu and the file drop.
+// Space to pause or resume the focused task, the task menu and the file drop. Progress shows as a
+// bar; columns are at least as wide as their captions and keep the widths the user gives them
+// across runs; an empty queue says how to begin.
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -44,6 +46,13 @@ class TFrameList final : public QWidget {
   void DeleteSelectedTasks();
   // Whether a drag may drop: one file.
   static bool AcceptsDrop(const std::vector<std::string>& files);
+  // Texts the "Target Profile" column is made wide enough for (the built-in profiles' names).
+  void SetProfileNames(const std::vector<std::string>& names);
+  // The hint drawn in the list, empty when none is drawn: only an empty queue has one.
+  QString Hint() const;
+
+  // Whether the list shows the queue (rather than a history category).
+  std::function<bool()> ShowsQueue;
 
   // The focused row changed to task (null when none).
   std::function<void(tasks::TAVTask* task)> OnFocusChange;
@@ -56,8 +65,14 @@ class TFrameList final : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Gives each column its stored width, or the node's width widened to fit its caption.
+  void applyColumnWidths();
+  int fittingWidth(int column) const;
+
   std::unique_ptr<TTaskListModel> FModel;
   QMenu* FTaskMenu;
+  int FWidestProfileName = 0;  // pixels
+  bool FApplyingWidths = false;  // the widths being set are not the user's
 };
 
 }  // namespace vc::gui

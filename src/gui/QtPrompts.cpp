@@ -19,11 +19,13 @@ void TQtPrompts::ShowError(const std::string& text) {
       [&] { QMessageBox::critical(boxParent(), QStringLiteral("Error"), QString::fromStdString(text)); });
 }
 
-bool TQtPrompts::AskYesNo(const std::string& text) {
+bool TQtPrompts::AskYesNo(const std::string& text, base::TAnswer preselected) {
   bool yes = false;
   base::Dispatcher().invokeSync([&] {
     yes = QMessageBox::warning(boxParent(), QStringLiteral("Warning"), QString::fromStdString(text),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+                               QMessageBox::Yes | QMessageBox::No,
+                               preselected == base::TAnswer::Yes ? QMessageBox::Yes : QMessageBox::No) ==
+          QMessageBox::Yes;
   });
   return yes;
 }

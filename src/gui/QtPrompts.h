@@ -9,7 +9,8 @@ namespace vc::gui {
 class TQtPrompts final : public base::IPrompts {
  public:
   void ShowError(const std::string& text) override;
-  bool AskYesNo(const std::string& text) override;
+  using base::IPrompts::AskYesNo;
+  bool AskYesNo(const std::string& text, base::TAnswer preselected) override;
 };
 
 }  // namespace vc::gui

@@ -33,6 +33,13 @@ void TTaskListModel::AddRow(tasks::TNodeObject& object) {
   endInsertRows();
 }
 
+void TTaskListModel::InsertRow(tasks::TNodeObject& object, int row) {
+  row = std::clamp(row, 0, static_cast<int>(FRows.size()));
+  beginInsertRows({}, row, row);
+  FRows.insert(FRows.begin() + row, &object);
+  endInsertRows();
+}
+
 void TTaskListModel::DeleteRow(const tasks::TNodeObject& object) {
   const int row = RowOf(&object);
   if (row < 0) return;
@@ -45,7 +52,7 @@ void TTaskListModel::RepaintRow(const tasks::TNodeObject& object) {
   const int row = RowOf(&object);
   if (row < 0 || FColumns.empty()) return;
   emit dataChanged(index(row, 0), index(row, static_cast<int>(FColumns.size()) - 1),
-                   {Qt::DisplayRole, Qt::DecorationRole});
+                   {Qt::DisplayRole, Qt::DecorationRole, ProgressRole});
 }
 
 int TTaskListModel::rowCount(const QModelIndex& parent) const {
@@ -60,9 +67,10 @@ QVariant TTaskListModel::data(const QModelIndex& index, int role) const {
   tasks::TNodeObject* object = Object(index.row());
   if (!object) return {};
   if (role == Qt::DisplayRole) return QString::fromStdString(tasks::NodeCaption(object, index.column()));
+  if (role == ProgressRole) return progress(*object, index.column());
   // The status image belongs to the first column only.
   if (role == Qt::DecorationRole && index.column() == 0 && FStatusImage) {
-    const QIcon icon = FStatusImage(tasks::NodeImageIndex(object));
+    const QIcon icon = statusImage(tasks::NodeImageIndex(object));
     if (!icon.isNull()) return icon;
   }
   return {};
@@ -77,6 +85,33 @@ QVariant TTaskListModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags TTaskListModel::flags(const QModelIndex& index) const {
   return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+}
+
+QIcon TTaskListModel::statusImage(int imageIndex) const {
+  if (const auto known = FPlainImages.find(imageIndex); known != FPlainImages.end()) return known->second;
+  // Left to itself the style tints an image's selected mode with the selection colour, which
+  // washes the status out on a selected row: the selected mode shows the same pixels.
+  const QIcon image = FStatusImage(imageIndex);
+  QIcon plain;
+  for (const QSize& size : image.availableSizes()) {
+    const QPixmap pixmap = image.pixmap(size);
+    plain.addPixmap(pixmap, QIcon::Normal);
+    plain.addPixmap(pixmap, QIcon::Selected);
+  }
+  if (plain.isNull()) plain = image;
+  FPlainImages.emplace(imageIndex, plain);
+  return plain;
+}
+
+QVariant TTaskListModel::progress(tasks::TNodeObject& object, int column) const {
+  if (column < 0 || column >= static_cast<int>(FColumns.size()) ||
+      FColumns[static_cast<size_t>(column)].Header != "Percent")
+    return {};
+  const QString caption = QString::fromStdString(tasks::NodeCaption(&object, column));
+  if (!caption.endsWith(QLatin1Char('%'))) return {};
+  bool number = false;
+  const int percent = caption.chopped(1).toInt(&number);
+  return number ? QVariant(percent) : QVariant();
 }
 
 tasks::TNodeObject* TTaskListModel::Object(int row) const {

@@ -16,6 +16,7 @@ class TNullTaskList final : public tasks::ITaskListView {
   void SetColumns(const std::vector<tasks::TListColumn>&) override {}
   void ClearRows() override {}
   void AddRow(tasks::TNodeObject&) override {}
+  void InsertRow(tasks::TNodeObject&, int) override {}
   void DeleteRow(const tasks::TNodeObject&) override {}
   void RepaintRow(const tasks::TNodeObject&) override {}
 };

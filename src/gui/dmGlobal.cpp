@@ -1,6 +1,7 @@
 #include "gui/dmGlobal.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 
 #include "base/Format.h"
@@ -20,7 +21,14 @@ namespace vc::gui {
 
 namespace {
 
-QIcon resourceIcon(const char* name) { return QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(name))); }
+// The picture and, where drawn, its twice-as-large one: Qt picks the one that fits the screen's
+// scale, also when the window moves to a screen with another scale than the first one's.
+QIcon resourceIcon(const char* name) {
+  QIcon icon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)));
+  const QString doubled = QStringLiteral(":/icons/%1@2x.png").arg(QLatin1String(name));
+  if (QFile::exists(doubled)) icon.addFile(doubled);
+  return icon;
+}
 
 }  // namespace
 

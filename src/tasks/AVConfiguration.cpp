@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "base/AppPaths.h"
 #include "base/Format.h"
@@ -36,6 +38,7 @@ const base::TPropTable& TAVConfiguration::Properties() const {
                                             .Field("ShutdownWhenDone", &C::ShutdownWhenDone, 0)
                                             .Field("OutputFolder", &C::OutputFolder)
                                             .Field("ShowAlert", &C::ShowAlert, 1)
+                                            .Field("ListColumnWidths", &C::ListColumnWidths)
                                             .Build();
   return table;
 }
@@ -47,6 +50,48 @@ void TAVConfiguration::Assign(const base::TPersistent& source) {
   ShutdownWhenDone = s->ShutdownWhenDone;
   OutputFolder = s->OutputFolder;
   ShowAlert = s->ShowAlert;
+  ListColumnWidths = s->ListColumnWidths;
+}
+
+namespace {
+
+// The "Header=pixels" entries of the stored column widths, in stored order.
+std::vector<std::pair<std::string, int>> columnWidths(const std::string& stored) {
+  std::vector<std::pair<std::string, int>> widths;
+  size_t start = 0;
+  while (start < stored.size()) {
+    size_t end = stored.find(';', start);
+    if (end == std::string::npos) end = stored.size();
+    const std::string entry = stored.substr(start, end - start);
+    const size_t equals = entry.rfind('=');
+    if (equals != std::string::npos) {
+      try {
+        const int pixels = std::stoi(entry.substr(equals + 1));
+        if (pixels > 0) widths.emplace_back(entry.substr(0, equals), pixels);
+      } catch (const std::exception&) {
+        // An edited entry that does not read keeps the list's own width for its column.
+      }
+    }
+    start = end + 1;
+  }
+  return widths;
+}
+
+}  // namespace
+
+std::optional<int> TAVConfiguration::ListColumnWidth(const std::string& header) const {
+  for (const auto& [name, pixels] : columnWidths(ListColumnWidths))
+    if (name == header) return pixels;
+  return std::nullopt;
+}
+
+void TAVConfiguration::SetListColumnWidth(const std::string& header, int pixels) {
+  auto widths = columnWidths(ListColumnWidths);
+  std::erase_if(widths, [&](const auto& entry) { return entry.first == header; });
+  widths.emplace_back(header, pixels);
+  std::string stored;
+  for (const auto& [name, width] : widths) stored += (stored.empty() ? "" : ";") + name + "=" + std::to_string(width);
+  ListColumnWidths = stored;
 }
 
 std::string TAVConfiguration::GetAppDataFolder() { return base::AppDataFolder(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The user's settings that outlive a run, in VelocastConfig.Xml beside the application-data
 // folder. One object per process, reached through Configuration().
+#include <optional>
 #include <string>
 
 #include "base/Persistent.h"
@@ -34,6 +35,13 @@ class TAVConfiguration final : public base::TPersistent {
   bool ShutdownWhenDone = false;
   std::string OutputFolder;  // $HOME/Conversion at first
   bool ShowAlert = true;
+  // Task list column widths the user set, "Header=pixels" joined by ';'. Empty (or a column not
+  // named) = the width the list gives the column itself.
+  std::string ListColumnWidths;
+
+  // The stored width of the task list column captioned header, in pixels; none when not stored.
+  std::optional<int> ListColumnWidth(const std::string& header) const;
+  void SetListColumnWidth(const std::string& header, int pixels);
 
   // Saves first when the file is missing, then reads it. Raises the reading errors.
   void Load();

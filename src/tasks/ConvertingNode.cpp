@@ -96,8 +96,11 @@ void TConvertingNode::FileEnded(TAVTask& task) {
     auto* shown = dynamic_cast<TConvertedNode*>(TreeView ? TreeView->SelectedNode() : nullptr);
     if (shown && shown->CategoryId == task.CategoryId()) {
       if (shown->ListView) task.ListView = shown->ListView;
+      // The history lists the newest first: the row goes below those filed at the same time or later.
+      const auto row = std::count_if(shown->Tasks().begin(), shown->Tasks().end(),
+                                     [&](const auto& filed) { return filed->Date >= task.Date; });
       shown->AddTask(std::move(owned));
-      if (task.ListView) task.ListView->AddRow(task);
+      if (task.ListView) task.ListView->InsertRow(task, static_cast<int>(row));
     } else {
       // Seen again when its category is next read from the database.
       task.DetachFromViews();

@@ -24,6 +24,8 @@ class ITaskListView {
   virtual void ClearRows() = 0;
   // Appends a row for object as the last row.
   virtual void AddRow(TNodeObject& object) = 0;
+  // Puts a row for object at row (0 = first), moving the rows from there down.
+  virtual void InsertRow(TNodeObject& object, int row) = 0;
   // Removes object's row; nothing happens when there is none.
   virtual void DeleteRow(const TNodeObject& object) = 0;
   // Reads object's captions and image again.

@@ -226,6 +226,7 @@ int main(int argc, char** argv) {
     form.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     form.show();
     pump(300);
+    shots.Window("main-queue-empty", form);
 
     // One conversion finished into the history, one paused in the queue.
     tasks::TConvertingNode& queue = *form.ConvertingNode();
@@ -241,6 +242,15 @@ int main(int argc, char** argv) {
     pump(300);
     shots.Screen("main-queue-alert");
     for (auto* alert : gui::TAVDesktopAlert::Shown()) shots.Window("alert", *alert);
+    // A second conversion paused part-way, for its progress bar beside the first one's.
+    tasks::TConvertingTask& partWay = queue.NewConversion(clipSettings(clip, files + "/holiday-part.avi"));
+    const auto percentOf = [&](const tasks::TConvertingTask& task) {
+      return list.Model().index(list.Model().RowOf(&task), 6).data(gui::TTaskListModel::ProgressRole).toInt();
+    };
+    pumpUntil([&] { return percentOf(partWay) >= 40 || partWay.Status != tasks::TAVTaskStatus::stRunning; });
+    partWay.Pause();
+    pump(200);
+    shots.Window("main-queue-progress", form);
     selectEntry(form, form.FrameExplorer()->Tree().RootCategory());
     form.UpdateActions();
     pump(200);
@@ -310,6 +320,7 @@ int main(int argc, char** argv) {
     }
     // ---- end of the new-conversion wizard ----
     paused.Stop();
+    partWay.Stop();
     pumpUntil([&] { return queue.Tasks().empty(); });
   }
   promptsInstalled.reset();

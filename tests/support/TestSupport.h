@@ -13,12 +13,15 @@ namespace vc::test {
 class TRecordingPrompts final : public base::IPrompts {
  public:
   void ShowError(const std::string& text) override { Errors.push_back(text); }
-  bool AskYesNo(const std::string& text) override {
+  using base::IPrompts::AskYesNo;
+  bool AskYesNo(const std::string& text, base::TAnswer preselected) override {
     Questions.push_back(text);
+    Preselected.push_back(preselected);
     return Answer;
   }
   std::vector<std::string> Errors;
   std::vector<std::string> Questions;
+  std::vector<base::TAnswer> Preselected;  // the answer each question offered first
   bool Answer = true;
 
  private:

@@ -15,6 +15,7 @@ class TMemoryTaskList final : public tasks::ITaskListView {
   void SetColumns(const std::vector<tasks::TListColumn>& columns) override { Columns = columns; }
   void ClearRows() override { Rows.clear(); }
   void AddRow(tasks::TNodeObject& object) override { Rows.push_back(&object); }
+  void InsertRow(tasks::TNodeObject& object, int row) override { Rows.insert(Rows.begin() + row, &object); }
   void DeleteRow(const tasks::TNodeObject& object) override { std::erase(Rows, &object); }
   void RepaintRow(const tasks::TNodeObject& object) override {
     ++Repaints;

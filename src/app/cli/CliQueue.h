@@ -2,6 +2,7 @@
 // The converting queue and the history on the terminal: the task database, the task tree, and
 // views that print instead of drawing. Conversions admitted here get their database rows like
 // the desktop's, so they show in the history and a killed run leaves a queue row behind.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,6 +44,9 @@ class TCliListView final : public tasks::ITaskListView {
   void SetColumns(const std::vector<tasks::TListColumn>& columns) override { FColumns = columns; }
   void ClearRows() override { FRows.clear(); }
   void AddRow(tasks::TNodeObject& object) override { FRows.push_back(&object); }
+  void InsertRow(tasks::TNodeObject& object, int row) override {
+    FRows.insert(FRows.begin() + std::clamp<std::ptrdiff_t>(row, 0, std::ssize(FRows)), &object);
+  }
   void DeleteRow(const tasks::TNodeObject& object) override;
   void RepaintRow(const tasks::TNodeObject& object) override;
   // Prints the header and one line per row, cells separated by tabs.
