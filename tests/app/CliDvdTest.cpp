@@ -63,6 +63,18 @@ TEST_F(CliDvdTest, ConvertsAChapterRangeAndRunsAStoredTaskAgain) {
   EXPECT_NE(out.find("Title 9 is not on"), std::string::npos) << out;
 }
 
+// Probing a one-chapter title reads it to the title's end; the conversion then seeks back to
+// its start and must still find the pictures and sound, not write a file without streams.
+TEST_F(CliDvdTest, ConvertsATitleOfOneChapter) {
+  const auto& dvd = test::DvdFixture();
+  const std::string target = root.Path() + "/two.flv";
+  std::string out;
+  ASSERT_EQ(cli("convert --profile 'Flash Video' --dvd '" + dvd.Folder + "' --title 2 -o '" + target + "'", &out), 0)
+      << out;
+  EXPECT_NEAR(duration(target), 2.0, 0.2) << out;
+  EXPECT_EQ(test::ProbeCsv(target, "-select_streams a -show_entries stream=codec_type"), "audio\n") << out;
+}
+
 // A program stream has no index: a start time lands between key frames, and the pictures up to
 // the next key frame used to be lost. From 2 s into chapter 2 (6 s of the title) for 4 s.
 TEST_F(CliDvdTest, AStartTimeInAChapterRangeKeepsEveryPictureFromTheStart) {
