@@ -46,11 +46,12 @@ class TStreamIO final : public TCustomIO {
   AVIOContext* Context() override { return FContext.get(); }
   int64_t Duration() const override { return FStream->Duration(); }
   std::string Description() const override { return FStream->Description(); }
+  std::string Failure() const override { return FFailure; }
 
  private:
   static int readPacket(void* opaque, uint8_t* buffer, int size) {
     auto* self = static_cast<TStreamIO*>(opaque);
-    if (self->FFailed) return AVERROR(EIO);
+    if (!self->FFailure.empty()) return AVERROR(EIO);
     try {
       const int32_t n = self->FStream->Read(buffer, size);
       if (n == 0) return AVERROR_EOF;
@@ -65,7 +66,7 @@ class TStreamIO final : public TCustomIO {
 
   static int64_t seek(void* opaque, int64_t offset, int whence) {
     auto* self = static_cast<TStreamIO*>(opaque);
-    if (self->FFailed) return AVERROR(EIO);
+    if (!self->FFailure.empty()) return AVERROR(EIO);
     try {
       switch (whence & ~AVSEEK_FORCE) {
         case SEEK_SET: return self->FStream->Seek(offset, TSeekOrigin::soBeginning);
@@ -85,12 +86,12 @@ class TStreamIO final : public TCustomIO {
   }
 
   void report(const char* message) {
-    FFailed = true;
+    FFailure = message;
     av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", StreamUrl(FNumber).c_str(), message);
   }
 
   int32_t FNumber;
-  bool FFailed = false;  // a stream operation threw; the stream's position is unknown
+  std::string FFailure;  // what a stream operation threw; the stream's position is unknown since
   std::unique_ptr<TStream> FStream;
   TIOContextPtr FContext;  // reset before the stream it calls into
 };
