@@ -228,4 +228,20 @@ void TAudioPath::Flush() {
   FOutput.Encode(nullptr, "Audio encoding failed");
 }
 
+void ChooseAudioLayout(const AVCodec* codec, const AVChannelLayout& input, int channels, AVChannelLayout& out) {
+  av_channel_layout_uninit(&out);
+  if (input.nb_channels == channels && input.order != AV_CHANNEL_ORDER_UNSPEC)
+    av_channel_layout_copy(&out, &input);
+  else
+    av_channel_layout_default(&out, channels);
+  if (!codec->ch_layouts) return;
+  const AVChannelLayout* sameCount = nullptr;
+  for (const AVChannelLayout* l = codec->ch_layouts; l->nb_channels; ++l) {
+    if (!av_channel_layout_compare(l, &out)) return;
+    if (!sameCount && l->nb_channels == channels) sameCount = l;
+  }
+  av_channel_layout_uninit(&out);
+  av_channel_layout_copy(&out, sameCount ? sameCount : &codec->ch_layouts[0]);
+}
+
 }  // namespace vc::engine

@@ -12,6 +12,10 @@ namespace vc::engine {
 
 struct TOutputStream;
 
+// The layout for channels: the input's when it has that many, else the usual one, and in any case
+// one the encoder codec takes.
+void ChooseAudioLayout(const AVCodec* codec, const AVChannelLayout& input, int channels, AVChannelLayout& out);
+
 struct TAudioSyncSettings {
   int Method = 0;                   // 0 none, 1 pad/trim, >=2 also stretch by at most this many samples
   double DriftThreshold = 0.1;      // s

@@ -1,6 +1,7 @@
 // Set-up of a conversion: stream maps, bit rates and codec options, forced formats, inputs.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -201,14 +202,25 @@ void TConversion::openInputFile(int index) {
                                 source.c_str(), static_cast<double>(length) / AV_TIME_BASE));
   }
 
-  // µs: where conversion starts in this input's own clock.
+  // µs: where conversion starts in this input's own clock. A DVD chapter range (a stream input)
+  // begins at its first chapter's first VOBU, which also carries up to 0.7 s of the sound before
+  // that chapter's first picture (a program stream muxes sound ahead of the pictures of the same
+  // time): the range starts at that picture, and the audio path drops what lies before the start.
+  int64_t inputStart = context->start_time;
+  const AVStream* firstVideo = media::FirstVideoStream(*context);
+  if (io && firstVideo && firstVideo->start_time != AV_NOPTS_VALUE)
+    inputStart = av_rescale_q(firstVideo->start_time, firstVideo->time_base, AVRational{1, AV_TIME_BASE});
   int64_t seekPosition = FOptions.StartTime;
-  if (context->start_time != AV_NOPTS_VALUE) seekPosition += context->start_time;
+  if (inputStart != AV_NOPTS_VALUE) seekPosition += inputStart;
   // A live capture cannot seek: it starts recording at the start. The pictures between the key
   // frame and the start are decoded and dropped, so the output begins at the start itself.
   if (FOptions.StartTime != 0)
     media::SeekInputToKeyFrame(file->Input, media::FirstVideoStream(*context), seekPosition,
-                               context->start_time != AV_NOPTS_VALUE ? context->start_time : 0);
+                               inputStart != AV_NOPTS_VALUE ? inputStart : 0);
+  // The range ends with its last chapter's pictures: the sound muxed beside them runs on past the
+  // last one, and is not the range's.
+  if (io && firstVideo && io->Duration() > FOptions.StartTime)
+    FOptions.RecordingTime = std::min(FOptions.RecordingTime, io->Duration() - FOptions.StartTime);
   if (context->duration != AV_NOPTS_VALUE) FHost.SetDuration(static_cast<double>(context->duration) / AV_TIME_BASE);
 
   for (unsigned i = 0; i < context->nb_streams; ++i) takeInputStreamValues(*file, context->streams[i]);

@@ -4,6 +4,7 @@
 
 #include "base/Errors.h"
 #include "base/Format.h"
+#include "engine/AudioPath.h"
 #include "engine/Conversion.h"
 #include "engine/ImageSequenceName.h"
 #include "media/AmrNbFrameEncoder.h"
@@ -69,24 +70,6 @@ int adjustSampleRate(const AVCodec* codec, int requested) {
     if (std::abs(*rate - requested) < std::abs(best - requested)) best = *rate;
   if (best != requested) av_log(nullptr, AV_LOG_WARNING, "Requested sampling rate unsupported using closest supported (%d)\n", best);
   return best;
-}
-
-// The layout for channels: the input's when it has that many, else the usual one, and in any case
-// one the encoder takes.
-void chooseLayout(const AVCodec* codec, const AVChannelLayout& input, int channels, AVChannelLayout& out) {
-  av_channel_layout_uninit(&out);
-  if (input.nb_channels == channels && input.order != AV_CHANNEL_ORDER_UNSPEC)
-    av_channel_layout_copy(&out, &input);
-  else
-    av_channel_layout_default(&out, channels);
-  if (!codec->ch_layouts) return;
-  const AVChannelLayout* sameCount = nullptr;
-  for (const AVChannelLayout* l = codec->ch_layouts; l->nb_channels; ++l) {
-    if (!av_channel_layout_compare(l, &out)) return;
-    if (!sameCount && l->nb_channels == channels) sameCount = l;
-  }
-  av_channel_layout_uninit(&out);
-  av_channel_layout_copy(&out, sameCount ? sameCount : &codec->ch_layouts[0]);
 }
 
 }  // namespace
@@ -307,7 +290,7 @@ void TConversion::newAudioStream(TOutputFile& file, int fileIndex) {
     encoder->sample_fmt = FAudioSampleFmt;
     encoder->sample_rate = FAudioSampleRate;
     if (output.Codec) {
-      chooseLayout(output.Codec, FAudioLayout, FAudioChannels, encoder->ch_layout);
+      ChooseAudioLayout(output.Codec, FAudioLayout, FAudioChannels, encoder->ch_layout);
       encoder->sample_fmt = adjustSampleFormat(output.Codec, encoder->sample_fmt);
       encoder->sample_rate = adjustSampleRate(output.Codec, encoder->sample_rate);
     } else {

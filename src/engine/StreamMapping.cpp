@@ -138,6 +138,10 @@ void TConversion::prepareEncoding(TOutputStream& output, TInputStream& input) {
   encoder->chroma_sample_location = in->chroma_location;
   switch (output.Type) {
     case AVMEDIA_TYPE_AUDIO: {
+      // Without a channel count of its own the output keeps that of the stream it converts; the
+      // output file was set up with the last listed audio stream's.
+      if (FOptions.AudioOptions.AudioChannels == 0 && output.Codec && in->ch_layout.nb_channels > 0)
+        ChooseAudioLayout(output.Codec, in->ch_layout, in->ch_layout.nb_channels, encoder->ch_layout);
       TAudioSyncSettings sync;
       sync.Method = FOptions.AudioOptions.AudioSyncMethod;
       sync.DriftThreshold = FOptions.AudioOptions.AudioDriftThreshold;

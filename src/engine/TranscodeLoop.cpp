@@ -135,6 +135,11 @@ bool TConversion::readAndProcess(int fileIndex) {
     return false;
   }
   if (rc < 0) {
+    // A stream of ours that failed gives the demuxer an I/O error, which it may report as the end.
+    if (const media::TCustomIO* io = file.Input.IO.get(); io && !io->Failure().empty()) {
+      const std::string source = io->Description().empty() ? FInputNames[fileIndex] : io->Description();
+      throw EVelocastError(base::Format("Could not read %s: %s", source.c_str(), io->Failure().c_str()));
+    }
     file.AtEnd = true;
     return false;
   }

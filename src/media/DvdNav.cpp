@@ -92,6 +92,17 @@ struct TLayout {
 
 enum class TStep { Data, Again, Check, End };
 
+// A navigation handle as playback needs it: positions and sector seeks relative to the program
+// chain rather than the chapter, so that both can cross chapters. Null when path cannot be opened.
+TNavPtr openNavigation(const std::string& path) {
+  dvdnav_t* nav = nullptr;
+  if (dvdnav_open2(&nav, nullptr, &kNavLogger, path.c_str()) != DVDNAV_STATUS_OK) return nullptr;
+  TNavPtr result(nav);
+  dvdnav_set_PGC_positioning_flag(nav, 1);
+  dvdnav_set_readahead_flag(nav, 1);
+  return result;
+}
+
 }  // namespace
 
 struct TDvdNav::TImpl {
@@ -104,6 +115,10 @@ struct TDvdNav::TImpl {
 
   // Playback state.
   bool Playing = false;
+  // Navigation has stopped (the title's end ran into the end of the disc's program): libdvdnav
+  // then takes the next part_play for a fresh start of the disc and plays its first-play program
+  // instead, so the handle is opened anew before the next start.
+  bool NavStopped = false;
   int32_t Title = 0;
   const TLayout* Layout = nullptr;
   int32_t Chapter = -1;     // as Chapter() reports it
@@ -201,6 +216,12 @@ struct TDvdNav::TImpl {
     endPlayback();
     Layout = layout(title);
     if (!Layout || chapter < 1 || chapter > Layout->Chapters) return false;
+    if (NavStopped) {
+      TNavPtr nav = openNavigation(Path);
+      if (!nav) return false;
+      Nav = std::move(nav);
+      NavStopped = false;
+    }
     if (dvdnav_part_play(Nav.get(), title, chapter) != DVDNAV_STATUS_OK) return false;
     Playing = true;
     Title = title;
@@ -253,6 +274,7 @@ struct TDvdNav::TImpl {
         dvdnav_wait_skip(Nav.get());
         break;
       case DVDNAV_STOP:
+        NavStopped = true;
         endPlayback();
         return TStep::End;
       case DVDNAV_NOP:
@@ -356,13 +378,8 @@ std::unique_ptr<TDvdNav> TDvdNav::Open(const std::string& path) {
     av_log(nullptr, AV_LOG_ERROR, "dvd: %s: %s\n", path.c_str(), problem.c_str());
     return nullptr;
   }
-  dvdnav_t* nav = nullptr;
-  if (dvdnav_open2(&nav, nullptr, &kNavLogger, path.c_str()) != DVDNAV_STATUS_OK) return nullptr;
-  impl->Nav.reset(nav);
-  // Positions and sector seeks relative to the program chain rather than the chapter, so that
-  // both can cross chapters.
-  dvdnav_set_PGC_positioning_flag(nav, 1);
-  dvdnav_set_readahead_flag(nav, 1);
+  impl->Nav = openNavigation(path);
+  if (!impl->Nav) return nullptr;
   impl->Vmg.reset(ifoOpen(impl->Reader.get(), 0));
   if (!impl->Vmg || !impl->Vmg->tt_srpt) return nullptr;
   return std::unique_ptr<TDvdNav>(new TDvdNav(std::move(impl)));

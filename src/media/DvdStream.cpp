@@ -126,7 +126,8 @@ int64_t TDvdStream::Seek(int64_t offset, TSeekOrigin origin) {
   }
   const int64_t block = offset / kBlock;
   if (block == 0) {
-    FDvd->Start(FTitle, FFirstChapter);
+    // Failing here would otherwise read as an empty range.
+    if (!FDvd->Start(FTitle, FFirstChapter)) throw base::EVelocastError("Can not start chapter");
     FDvd->SetAngle(FAngle);
   } else {
     const bool landed = FDvd->Seek(FFirstBlock + block);

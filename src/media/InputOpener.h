@@ -22,6 +22,9 @@ class TCustomIO {
   virtual int64_t Duration() const { return -1; }
   // The source as the user knows it; empty when the URL says it best.
   virtual std::string Description() const { return {}; }
+  // Why a read or seek through the I/O failed; empty while none has. The library may take the
+  // error code such a failure gives it for the input's end.
+  virtual std::string Failure() const { return {}; }
 };
 
 // Opens one custom URL: returns the I/O to read it through, or throws EVelocastError with a

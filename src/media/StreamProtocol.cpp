@@ -23,7 +23,9 @@ constexpr int kIOBufferSize = 32768;
 // The I/O of one open "stream:N" input. It owns the stream object from the open on; the library
 // calls below run on the thread that reads the input. They never let an exception into the
 // library's C frames: a failing stream operation becomes an error code, and its message becomes
-// the last library log line, which the engine reports with the failure.
+// the last library log line, which the engine reports with the failure. A failure sticks: the
+// library takes a failed seek for a hint and would read on from wherever the stream stands, so
+// every later read and seek fails too and the run ends with the error instead of a wrong file.
 class TStreamIO final : public TCustomIO {
  public:
   TStreamIO(int32_t number, std::unique_ptr<TStream> stream) : FNumber(number), FStream(std::move(stream)) {
@@ -44,10 +46,12 @@ class TStreamIO final : public TCustomIO {
   AVIOContext* Context() override { return FContext.get(); }
   int64_t Duration() const override { return FStream->Duration(); }
   std::string Description() const override { return FStream->Description(); }
+  std::string Failure() const override { return FFailure; }
 
  private:
   static int readPacket(void* opaque, uint8_t* buffer, int size) {
     auto* self = static_cast<TStreamIO*>(opaque);
+    if (!self->FFailure.empty()) return AVERROR(EIO);
     try {
       const int32_t n = self->FStream->Read(buffer, size);
       if (n == 0) return AVERROR_EOF;
@@ -62,6 +66,7 @@ class TStreamIO final : public TCustomIO {
 
   static int64_t seek(void* opaque, int64_t offset, int whence) {
     auto* self = static_cast<TStreamIO*>(opaque);
+    if (!self->FFailure.empty()) return AVERROR(EIO);
     try {
       switch (whence & ~AVSEEK_FORCE) {
         case SEEK_SET: return self->FStream->Seek(offset, TSeekOrigin::soBeginning);
@@ -81,10 +86,12 @@ class TStreamIO final : public TCustomIO {
   }
 
   void report(const char* message) {
+    FFailure = message;
     av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", StreamUrl(FNumber).c_str(), message);
   }
 
   int32_t FNumber;
+  std::string FFailure;  // what a stream operation threw; the stream's position is unknown since
   std::unique_ptr<TStream> FStream;
   TIOContextPtr FContext;  // reset before the stream it calls into
 };

@@ -55,7 +55,13 @@ std::vector<TGrabbedPicture> GrabPictures(const TGrabRequest& request) {
   if (!player.HasVideo()) throw base::EVelocastError("The source has no video");
   graph.SetActive(true);
 
-  int64_t at = std::llround(std::max(request.At, 0.0) * 10'000'000);
+  int64_t at = std::llround(std::max(request.At, 0.0) * 10'000'000);  // 100 ns
+  // The source seeks within one pass of its loop: a time past the end would wrap around to a
+  // picture of the start, labelled with the time asked for. Past the end there is no picture.
+  if (const int64_t duration = graph.Duration(); duration > 0 && at >= duration) {
+    graph.SetActive(false);
+    return {};
+  }
   graph.SetPositions(&at, 1 /* absolute */, nullptr, 0);
   video->ClearLog();
   graph.Pause();

@@ -25,7 +25,8 @@ struct TGrabRequest {
   std::chrono::milliseconds Timeout{20000};
 };
 
-// The pictures; fewer than asked when the source ends first. Throws EVelocastError when the
+// The pictures; fewer than asked when the source ends first, none when request.At lies at or past
+// its end. Throws EVelocastError when the
 // source cannot be opened ("can not open the file %s!"), has no video, or delivers nothing in
 // time.
 std::vector<TGrabbedPicture> GrabPictures(const TGrabRequest& request);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "support/DvdFixture.h"
 #include "app/CliTestHome.h"
@@ -61,6 +63,41 @@ TEST_F(CliDvdTest, ConvertsAChapterRangeAndRunsAStoredTaskAgain) {
   EXPECT_NEAR(duration(root.Path() + "/all.flv"), 10.0, 0.5);
   EXPECT_NE(cli("convert --profile 'Flash Video' --dvd '" + source + "' --title 9", &out), 0);
   EXPECT_NE(out.find("Title 9 is not on"), std::string::npos) << out;
+}
+
+// Probing a one-chapter title reads it to the title's end; the conversion then seeks back to
+// its start and must still find the pictures and sound, not write a file without streams.
+TEST_F(CliDvdTest, ConvertsATitleOfOneChapter) {
+  const auto& dvd = test::DvdFixture();
+  const std::string target = root.Path() + "/two.flv";
+  std::string out;
+  ASSERT_EQ(cli("convert --profile 'Flash Video' --dvd '" + dvd.Folder + "' --title 2 -o '" + target + "'", &out), 0)
+      << out;
+  EXPECT_NEAR(duration(target), 2.0, 0.2) << out;
+  EXPECT_EQ(test::ProbeCsv(target, "-select_streams a -show_entries stream=codec_type"), "audio\n") << out;
+}
+
+// A range cut at a chapter carries the sound of up to 0.7 s before its first picture, and at the
+// title's end some past its last one: the output's sound lies within its pictures, so that the
+// container lasts as long as the video (within a frame of 40 ms at the fixture's 25 fps).
+TEST_F(CliDvdTest, AChapterRangesSoundIsTrimmedToItsPictures) {
+  const auto& dvd = test::DvdFixture();
+  const std::string target = root.Path() + "/range.mkv";
+  std::string out;
+  ASSERT_EQ(cli("convert --profile 'Matroska Video' --dvd '" + dvd.Folder + "' --title 1 --chapters 2-3 -o '" +
+                    target + "'",
+                &out),
+            0)
+      << out;
+  auto starts = [&](const char* stream) {
+    return std::stod(test::ProbeCsv(target, std::string("-select_streams ") + stream + " -show_entries stream=start_time"));
+  };
+  double videoEnd = 0;  // s: the last picture's end
+  std::istringstream times(test::ProbeCsv(target, "-select_streams v -show_entries packet=pts_time"));
+  for (std::string line; std::getline(times, line);) videoEnd = std::max(videoEnd, std::stod(line) + 0.04);
+  EXPECT_EQ(test::CountVideoFrames(target), 150);  // chapters 2 and 3: 6 s
+  EXPECT_GT(starts("a"), starts("v") - 0.04);
+  EXPECT_NEAR(test::ProbeDuration(target), videoEnd, 0.04);
 }
 
 // A program stream has no index: a start time lands between key frames, and the pictures up to

@@ -118,6 +118,33 @@ TEST(CliSnapshotTest, APictureOfADvdChapterRangeMatchesTheFrameOfItsSectors) {
             static_cast<long>(720 * 576 * 3 / 100));
 }
 
+// A time at or past the end has no picture: the command says so, as for any other time without a
+// picture, and writes no file, instead of a picture from the start labelled with that time.
+TEST(CliSnapshotTest, ATimePastTheEndIsRefused) {
+  const std::string clip = clipFixture();  // 12 s
+  const auto& dvd = test::DvdFixture();
+  test::TTempDir dir;
+  const std::string run = "XDG_CONFIG_HOME='" + dir.Path() + "' '" VELOCAST_CLI_PATH "' snapshot -o '" +
+                          dir.File("x.png") + "' ";
+  const struct {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"'" + clip + "' --at 12", clip + " has no picture at or after 12.000 s\n"},
+      {"'" + clip + "' --at 13.5", clip + " has no picture at or after 13.500 s\n"},
+      {"'" + clip + "' --at 40", clip + " has no picture at or after 40.000 s\n"},
+      {"--dvd '" + dvd.Folder + "' --title 2 --at 3",
+       "Title 2 (chapters 1-1) of " + dvd.Folder + " has no picture at or after 3.000 s\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string out;
+    EXPECT_EQ(test::RunCommand(run + c.args + " 2>&1", &out), 1) << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.png")));
+  }
+}
+
 TEST(CliSnapshotTest, ADvdTitleOrChapterRangeNotOnTheDiscFailsWithItsReason) {
   const auto& dvd = test::DvdFixture();
   test::TTempDir dir;

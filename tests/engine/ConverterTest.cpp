@@ -4,13 +4,17 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
 #include "EngineTestSupport.h"
+#include "base/Errors.h"
 #include "engine/Progress.h"
 #include "media/StreamTable.h"
+#include "support/Fixtures.h"
 #include "support/Probe.h"
 
 using namespace vc;
@@ -257,6 +261,37 @@ TEST_F(ConverterTest, AStreamInputTheRunNeverOpenedIsDestroyedWhenTheRunEnds) {
   EXPECT_NE(converter.ErrorText(), "");
   EXPECT_TRUE(destroyed);
   EXPECT_FALSE(media::StreamTable().IsLive(number));
+}
+
+// A stream whose invariant breaks halfway (a DVD title's "landed" assertion) fails the run with
+// the assertion's text; the demuxer alone would take the I/O error for the input's end.
+TEST_F(ConverterTest, AStreamInputThatFailsMidwayFailsTheRun) {
+  struct TBreakingStream final : media::TStream {
+    std::string Data;
+    int64_t Position = 0;
+    explicit TBreakingStream(std::string data) : Data(std::move(data)) {}
+    int32_t Read(void* buffer, int32_t count) override {
+      if (Position >= static_cast<int64_t>(Data.size()) / 2) VC_ASSERT(Position < 0);
+      const int64_t n = std::min<int64_t>(count, static_cast<int64_t>(Data.size()) - Position);
+      std::memcpy(buffer, Data.data() + Position, static_cast<size_t>(n));
+      Position += n;
+      return static_cast<int32_t>(n);
+    }
+    int64_t Seek(int64_t offset, media::TSeekOrigin origin) override {
+      if (origin != media::TSeekOrigin::soBeginning) return -1;
+      return Position = std::clamp<int64_t>(offset, 0, static_cast<int64_t>(Data.size()));
+    }
+  };
+  const std::string source = FfmpegFixture("engine", "breaking-stream.mpg",
+                                           "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i "
+                                           "sine=frequency=440:sample_rate=48000 -t 4 -c:v mpeg2video -g 10 "
+                                           "-c:a mp2 -f vob");
+  const int32_t number = media::StreamTable().Add(std::make_unique<TBreakingStream>(ReadFile(source)));
+  TAVConverter converter;
+  SetFiles(converter, media::StreamUrl(number), Dir.File("out.mkv"));
+  const TRunRecord run = RunToEnd(converter, Dispatcher);
+  EXPECT_EQ(run.Completed, 1);
+  EXPECT_NE(converter.ErrorText().find("Assertion failed: Position < 0"), std::string::npos) << converter.ErrorText();
 }
 
 TEST(ProgressTest, PercentFollowsTheConvertedRange) {

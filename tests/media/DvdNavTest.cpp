@@ -166,6 +166,25 @@ TEST(DvdNav, PlaysATitleBlockByBlockAndStopsAtItsEnd) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(dvd->Read(buffer, length), -1);  // ended, not restarted
 }
 
+// A title played to its end can be started again, also a title of one chapter, and plays the
+// same blocks the second time.
+TEST(DvdNav, StartsAgainAfterTheTitlesEnd) {
+  const TDvdFixture& fx = DvdFixture();
+  auto dvd = TDvdNav::Open(fx.Folder);
+  ASSERT_TRUE(dvd);
+  for (int32_t number : {2, 1, 2}) {
+    SCOPED_TRACE(number);
+    const TDvdTitle title = scan(*dvd, number);
+    const auto chapters = ChapterSectors(fx.Folder, number);
+    const std::string whole = VobSectors(fx.Vob, chapters.front().First, chapters.back().Last);
+    for (int pass = 0; pass < 2; ++pass) {
+      ASSERT_TRUE(dvd->Start(title, 1));
+      EXPECT_EQ(dvd->Chapter(), 1);
+      EXPECT_TRUE(playToEnd(*dvd) == whole) << "pass " << pass;
+    }
+  }
+}
+
 // libdvdnav lands seeks on VOBU starts (and a forward seek inside the current VOBU on the next
 // one); the layer still gives exactly the block asked for, in any direction and chapter.
 TEST(DvdNav, SeeksToExactBlocks) {

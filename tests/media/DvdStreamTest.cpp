@@ -136,6 +136,26 @@ TEST(DvdStream, AReadPastTheEndGivesWhatIsLeftThenZero) {
   EXPECT_EQ(readSome(stream, 10000).size(), 0u);
 }
 
+// Navigation that has run to a title's end starts again from the first chapter: a one-chapter
+// title read to its end (as probing it does) and sought back to the start reads it again, and so
+// does the whole range of a title read through its last chapter.
+TEST(DvdStream, AfterTheTitlesEndSeeksReadAgain) {
+  for (const TRange& r : {TRange{2, 1, 1}, TRange{1, 3, 3}, TRange{1, 1, 3}}) {
+    SCOPED_TRACE(testing::Message() << "title " << r.Title << " chapters " << r.First << "-" << r.Last);
+    const std::string expected = expectedBytes(r);
+    const auto size = static_cast<int64_t>(expected.size());
+    TDvdStream stream(scanTitle(DvdFixture().Folder, r.Title), 1, r.First, r.Last);
+    ASSERT_TRUE(readAll(stream) == expected);
+    ASSERT_EQ(stream.Seek(0, TSeekOrigin::soBeginning), 0);
+    EXPECT_TRUE(readSome(stream, 5000) == expected.substr(0, 5000));
+    readAll(stream);
+    ASSERT_EQ(stream.Seek(size - 3 * 2048 - 7, TSeekOrigin::soBeginning), size - 3 * 2048 - 7);
+    EXPECT_TRUE(readAll(stream) == expected.substr(size - 3 * 2048 - 7));
+    ASSERT_EQ(stream.Seek(0, TSeekOrigin::soBeginning), 0);
+    EXPECT_TRUE(readAll(stream, 65536) == expected);
+  }
+}
+
 // A title whose program chain jumps back to its first chapter would otherwise play for ever.
 TEST(DvdStream, ALoopingTitleEndsAfterOnePass) {
   const TDvdFixture& fx = DvdFixture();

@@ -29,11 +29,11 @@ const std::string& programStreamFile() {
 }
 
 // A stream over bytes in memory that tells when it is destroyed; optionally fails on a read after
-// failAfter bytes, like a DVD stream whose invariant breaks.
+// failAfter bytes, or on every seek, like a DVD stream whose invariant breaks.
 class TMemoryStream final : public TStream {
  public:
-  TMemoryStream(std::string data, bool* destroyed, int64_t failAfter = -1)
-      : FData(std::move(data)), FDestroyed(destroyed), FFailAfter(failAfter) {}
+  TMemoryStream(std::string data, bool* destroyed, int64_t failAfter = -1, bool failSeeks = false)
+      : FData(std::move(data)), FDestroyed(destroyed), FFailAfter(failAfter), FFailSeeks(failSeeks) {}
   ~TMemoryStream() override {
     if (FDestroyed) *FDestroyed = true;
   }
@@ -46,6 +46,7 @@ class TMemoryStream final : public TStream {
     return static_cast<int32_t>(n);
   }
   int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+    if (FFailSeeks) throw vc::base::EAssertionFailed("Assertion failed: landed");
     const int64_t base = origin == TSeekOrigin::soBeginning ? 0
                          : origin == TSeekOrigin::soCurrent ? FPosition
                                                             : static_cast<int64_t>(FData.size());
@@ -58,6 +59,7 @@ class TMemoryStream final : public TStream {
   std::string FData;
   bool* FDestroyed;
   int64_t FFailAfter;
+  bool FFailSeeks;
   int64_t FPosition = 0;
 };
 
@@ -187,6 +189,20 @@ TEST_F(StreamProtocol, AFailingStreamEndsTheInputWithAnErrorAndIsStillDestroyed)
     EXPECT_EQ(demuxVideoPackets(input.Context.get()), -1);
   }
   EXPECT_TRUE(destroyed);
+}
+
+// The library takes a failed seek for a hint and reads on from where the stream stood; after a
+// stream's failure every read fails instead, so that the run ends with the error.
+TEST_F(StreamProtocol, AFailedSeekFailsTheReadsAfterIt) {
+  const int32_t number = StreamTable().Add(std::make_unique<TMemoryStream>(data(), nullptr, -1, true));
+  TOpenedInput input;
+  ASSERT_EQ(OpenInput(input, StreamUrl(number), nullptr, nullptr), 0);
+  auto packet = MakePacket();
+  ASSERT_GE(av_read_frame(input.Context.get(), packet.get()), 0);
+  av_packet_unref(packet.get());
+  // Far enough that the I/O buffer cannot serve it.
+  EXPECT_LT(avio_seek(input.Context->pb, static_cast<int64_t>(data().size() / 2), SEEK_SET), 0);
+  EXPECT_EQ(demuxVideoPackets(input.Context.get()), -1);
 }
 
 TEST_F(StreamProtocol, AFailedOpenStillDestroysTheObject) {
