@@ -20,6 +20,11 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 bash scripts/build.sh "${build_args[@]}"
 cd "$dir"
+# On CI the fuzz targets run for 30 s each before the suites, so the suites' summaries close the
+# output (fuzz.sh finds the repository from its own path).
+if [ "${CI:-}" = "true" ] && [ $# -eq 0 ]; then
+  bash ../scripts/fuzz.sh "" 30
+fi
 common=(--output-on-failure --timeout 900)
 if [ $# -gt 0 ]; then
   exec ctest "${common[@]}" -j "$(nproc)" "$@"
@@ -30,10 +35,4 @@ ctest "${common[@]}" -L catalogue || status=$?
 if [ "$status" -ne 0 ]; then
   echo "scripts/test.sh: a test run failed (see its summary above)" >&2
   exit "$status"
-fi
-
-# On CI the fuzz targets run for 30 s each once the suites have passed (from the build folder the
-# suites ran in; fuzz.sh finds the repository from its own path).
-if [ "${CI:-}" = "true" ]; then
-  bash ../scripts/fuzz.sh "" 30
 fi
