@@ -36,12 +36,12 @@ struct TTablePointer {
 
 // The tables within the IFO file; the menu and title VOB pointers point into other files.
 constexpr TTablePointer kManagerTables[] = {
-    {0xC4, TTableStart::Counts},       {0xC8, TTableStart::Counts},       {0xCC, TTableStart::Counts},
+    {kTitleTable, TTableStart::Counts},    {kManagerMenus, TTableStart::Counts}, {0xCC, TTableStart::Counts},
     {0xD0, TTableStart::Counts},       {0xD4, TTableStart::Unchecked},    {0xD8, TTableStart::Counts},
     {0xDC, TTableStart::LastByteOnly},
 };
 constexpr TTablePointer kTitleSetTables[] = {
-    {0xC8, TTableStart::Counts}, {0xCC, TTableStart::Counts},       {0xD0, TTableStart::Counts},
+    {0xC8, TTableStart::Counts}, {kTitleSetChains, TTableStart::Counts}, {kTitleSetMenus, TTableStart::Counts},
     {0xD4, TTableStart::Counts}, {0xD8, TTableStart::Counts},       {0xDC, TTableStart::LastByteOnly},
     {0xE0, TTableStart::Counts}, {0xE4, TTableStart::LastByteOnly},
 };

@@ -149,6 +149,11 @@ std::vector<TDvdTitle> RunDvdScan(const std::string& program, const std::string&
   TChild child(pid);
   writeEnd.reset();  // the helper holds the only write end: its exit ends the output
 
+  // The child is killed and reaped by its holder when fail() throws.
+  const auto failTimedOut = [&] {
+    fail(path, base::Format("the title scan took longer than %lld ms and was stopped",
+                            static_cast<long long>(timeout.count())));
+  };
   std::string output;
   char buffer[65536];
   while (true) {
@@ -157,20 +162,16 @@ std::vector<TDvdTitle> RunDvdScan(const std::string& program, const std::string&
     const int polled = left > 0 ? ::poll(&ready, 1, left) : 0;
     if (polled < 0 && errno == EINTR) continue;
     if (polled < 0) {
-      child.kill();
       fail(path, base::Format("the title scan's output can not be read: %s", std::strerror(errno)));
     }
     if (polled == 0) {
-      child.kill();
-      fail(path, base::Format("the title scan took longer than %lld ms and was stopped",
-                              static_cast<long long>(timeout.count())));
+      failTimedOut();
     }
     const ssize_t got = ::read(readEnd.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     output.append(buffer, static_cast<size_t>(got));
     if (output.size() > kMaxOutput) {
-      child.kill();
       fail(path, "the title scan wrote more than a title list can hold");
     }
   }
@@ -178,9 +179,7 @@ std::vector<TDvdTitle> RunDvdScan(const std::string& program, const std::string&
   std::optional<int> status;
   while (!(status = child.poll())) {
     if (msLeft(deadline) == 0) {
-      child.kill();
-      fail(path, base::Format("the title scan took longer than %lld ms and was stopped",
-                              static_cast<long long>(timeout.count())));
+      failTimedOut();
     }
     ::usleep(kReapPollMs * 1000);
   }

@@ -14,7 +14,6 @@ namespace {
 
 using base::EVelocastError;
 
-bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 // The options libswscale takes the flags in (scale_sws_opts, a scaler's arguments).
 std::string scalerOptions(int flags) { return base::Format("flags=0x%X", flags); }
@@ -92,8 +91,10 @@ AVFilterContext* addHead(const TGraphAssembly& assembly, const TFilterGraphLayou
 
 }  // namespace
 
+bool BlankFilterText(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
 int LinkFilterText(AVFilterGraph* graph, const std::string& text, AVFilterContext* from, AVFilterContext* to) {
-  if (blank(text)) return avfilter_link(from, 0, to, 0);
+  if (BlankFilterText(text)) return avfilter_link(from, 0, to, 0);
   TFilterInOutPtr outputs(avfilter_inout_alloc());
   TFilterInOutPtr inputs(avfilter_inout_alloc());
   if (!outputs || !inputs) return AVERROR(ENOMEM);
@@ -130,7 +131,7 @@ TFilterGraph BuildFilterGraph(const TFilterGraphLayout& layout) {
     if (layout.ScalerFlags) args += ":" + scalerOptions(*layout.ScalerFlags);
     last = assembly.Link(last, assembly.Add("scale", "scale", args));
   }
-  if (blank(layout.Filters))
+  if (BlankFilterText(layout.Filters))
     assembly.Link(last, built.Sink);
   else if (LinkFilterText(graph, layout.Filters, last, built.Sink) < 0)
     throw EVelocastError(layout.Errors.Parse);

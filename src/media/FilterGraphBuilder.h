@@ -69,6 +69,9 @@ struct TFilterGraph {
 // Builds and configures the graph. Throws base::EVelocastError with the layout's texts.
 TFilterGraph BuildFilterGraph(const TFilterGraphLayout& layout);
 
+// Whether a filter text holds nothing but white space: such a text adds no filter.
+bool BlankFilterText(const std::string& text);
+
 // Links text between from (output pad 0) and to (input pad 0) in graph: "in" names from, "out"
 // names to; a blank text links them directly. Returns 0 or a negative library error.
 int LinkFilterText(AVFilterGraph* graph, const std::string& text, AVFilterContext* from, AVFilterContext* to);

@@ -14,7 +14,6 @@ namespace {
 
 using base::EVelocastError;
 
-bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 const media::TFilterGraphErrors kErrors{"Can not create filter", "Can not init filter", "line filter failed",
                                         "Parse Graph Failed", "config graph failed"};
@@ -33,7 +32,7 @@ void TPreviewFilterGraph::Build(const TVideoInput& input, const std::string& fil
   Reset();
   FInput = input;
   // "synth" items run between sub-graphs; the first ends in the pictures the scripts read.
-  const std::string text = blank(filterText) ? std::string() : media::TranslateFilterText(filterText);
+  const std::string text = media::BlankFilterText(filterText) ? std::string() : media::TranslateFilterText(filterText);
   const media::TFilterPlan plan = media::CutSynthStages(text);
   const AVPixelFormat sinkFormats[] = {AV_PIX_FMT_BGRA, AV_PIX_FMT_NONE};
 
