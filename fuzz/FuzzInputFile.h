@@ -1,20 +1,27 @@
 #pragma once
 // The readers under test that take a file name get the fuzzer's bytes through one scratch file
-// per process, rewritten for every input.
+// per process and extension, rewritten for every input.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 namespace vc::fuzz {
 
+// One file per extension, so a target that reads one scratch file and saves to another never
+// writes over its own input.
 inline const std::string& ScratchFile(const char* extension) {
-  static const std::string path = "/tmp/velocast-fuzz-" + std::to_string(getpid()) + extension;
-  static const bool removedAtExit = std::atexit([] { std::remove(path.c_str()); }) == 0;
+  static std::map<std::string, std::string> paths;
+  static const bool removedAtExit = std::atexit([] {
+    for (const auto& [key, path] : paths) std::remove(path.c_str());
+  }) == 0;
   (void)removedAtExit;
-  return path;
+  auto [place, added] = paths.try_emplace(extension);
+  if (added) place->second = "/tmp/velocast-fuzz-" + std::to_string(getpid()) + extension;
+  return place->second;
 }
 
 inline const std::string& WriteScratchFile(const uint8_t* data, size_t size, const char* extension) {
