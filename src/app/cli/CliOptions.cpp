@@ -118,17 +118,22 @@ std::optional<int> ReadCommandLine(const TArgs& args, const TCommandLine& line) 
   return 2;
 }
 
+std::function<bool(const std::string& word)> TakeOneWord(std::string& field,
+                                                         std::function<void(const std::string& word)> refuse) {
+  return [&field, refuse = std::move(refuse)](const std::string& word) {
+    if (!field.empty()) {
+      refuse(word);
+      return false;
+    }
+    field = word;
+    return true;
+  };
+}
+
 std::optional<int> ReadOneWord(const TArgs& args, const char* usage, std::string& word) {
   TCommandLine line;
   line.Usage = usage;
-  line.Word = [&](const std::string& given) {
-    if (!word.empty()) {
-      std::fputs(usage, stderr);
-      return false;
-    }
-    word = given;
-    return true;
-  };
+  line.Word = TakeOneWord(word, [usage](const std::string&) { std::fputs(usage, stderr); });
   if (const auto status = ReadCommandLine(args, line)) return status;
   if (!word.empty()) return std::nullopt;
   std::fputs(usage, stderr);

@@ -66,6 +66,10 @@ void PrintCommandHelp(const TCommandLine& line, std::FILE* out);
 // command goes on.
 std::optional<int> ReadCommandLine(const TArgs& args, const TCommandLine& line);
 
+// A Word reader that takes one word into field and calls refuse with any further one (and fails).
+std::function<bool(const std::string& word)> TakeOneWord(std::string& field,
+                                                         std::function<void(const std::string& word)> refuse);
+
 // For a command whose only argument is one word: reads it into word, or gives the exit status
 // after the usage (or the help).
 std::optional<int> ReadOneWord(const TArgs& args, const char* usage, std::string& word);

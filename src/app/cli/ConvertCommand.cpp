@@ -65,14 +65,9 @@ TCommandLine commandLine(TConvertRequest& request) {
   for (TCliOption& option : DvdOptions(request.Dvd)) line.Options.push_back(std::move(option));
   line.Readers = {[&](const TArgs& args, size_t& i) { return TakeFilterOption(args, i, request.Filters); }};
   line.ReadersUsage = kFilterUsage;
-  line.Word = [&](const std::string& word) {
-    if (!request.Source.empty()) {
-      std::fprintf(stderr, "only one source: '%s' is one too many\n", word.c_str());
-      return false;
-    }
-    request.Source = word;
-    return true;
-  };
+  line.Word = TakeOneWord(request.Source, [](const std::string& word) {
+    std::fprintf(stderr, "only one source: '%s' is one too many\n", word.c_str());
+  });
   return line;
 }
 

@@ -46,14 +46,7 @@ int cmdSnapshot(const TArgs& args) {
        FillNumber(request.Count, 1, INT32_MAX, "a count from 1")},
   };
   for (TCliOption& option : DvdOptions(dvd)) line.Options.push_back(std::move(option));
-  line.Word = [&](const std::string& word) {
-    if (!request.Source.empty()) {
-      std::fputs(kSnapshotUsage, stderr);
-      return false;
-    }
-    request.Source = word;
-    return true;
-  };
+  line.Word = TakeOneWord(request.Source, [](const std::string&) { std::fputs(kSnapshotUsage, stderr); });
   if (const auto status = ReadCommandLine(args, line)) return *status;
   if (request.Source.empty() == !dvd.Given() || (dvd.Given() && dvd.Title == 0) || !haveAt) {
     std::fputs(kSnapshotUsage, stderr);
