@@ -165,6 +165,9 @@ const TPropTable& TVideoOptions::Properties() const {
                                       .Field("MaxFrames", &C::MaxFrames)
                                       .Field("Bitrate", &C::Bitrate)
                                       .Field("ForceKeyFrames", &C::ForceKeyFrames)
+                                      .Field("MaxFrameWidth", &C::MaxFrameWidth, 0)
+                                      .Field("MaxFrameHeight", &C::MaxFrameHeight, 0)
+                                      .Field("KeepHighBitDepth", &C::KeepHighBitDepth, 0)
                                       .Build();
   return table;
 }
@@ -194,6 +197,9 @@ void TVideoOptions::Assign(const TPersistent& source) {
   SetInterMatrix(s->InterMatrix());
   SetIntraMatrix(s->IntraMatrix());
   PixelFormat = s->PixelFormat;
+  MaxFrameWidth = s->MaxFrameWidth;
+  MaxFrameHeight = s->MaxFrameHeight;
+  KeepHighBitDepth = s->KeepHighBitDepth;
   FrameAspectRatio = s->FrameAspectRatio;
   MeThreshold = s->MeThreshold;
   Deinterlace = s->Deinterlace;

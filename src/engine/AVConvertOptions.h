@@ -112,6 +112,13 @@ class TVideoOptions final : public TPersistent {
   int32_t Bitrate = 0;            // bit/s
   TStrings ForceKeyFrames;        // stored only
   int32_t PixelFormat = -1;       // AVPixelFormat number; not published, copied by Assign
+  // A box the picture is fitted into keeping its shape, never enlarged; 0x0: no box. Stored only
+  // when set, so settings without it read as before.
+  int32_t MaxFrameWidth = 0;      // pixels
+  int32_t MaxFrameHeight = 0;     // pixels
+  // A source of more than 8 bits per sample keeps 10 bits where the encoder has them; otherwise
+  // the encoder's 8-bit 4:2:0 format is chosen.
+  bool KeepHighBitDepth = false;
 
   int32_t Pass() const { return FPass; }
   // 0, 1 or 2; anything else shows an error box and keeps the value.
