@@ -285,6 +285,7 @@ const TPropTable& TAVConvertOptions::Properties() const {
                                       .Field("RecordingTime", &C::RecordingTime)
                                       .Field("ThreadCount", &C::ThreadCount, 1)
                                       .Field("StreamMaps", &C::StreamMaps)
+                                      .Field("KeepTracks", &C::KeepTracks, 0)
                                       .Build();
   return table;
 }
@@ -306,6 +307,7 @@ void TAVConvertOptions::Assign(const TPersistent& source) {
   RecordingTime = s->RecordingTime;
   ThreadCount = s->ThreadCount;
   StreamMaps = s->StreamMaps;
+  KeepTracks = s->KeepTracks;
 }
 
 void TAVConvertOptions::SetCodecOption(const std::string& name, const std::string& value) {

@@ -209,6 +209,10 @@ class TAVConvertOptions final : public TPersistent {
   int64_t RecordingTime = INT64_MAX;            // microseconds; the maximum means no limit
   int32_t ThreadCount = 1;
   TStrings StreamMaps;    // "file=stream" lines, one per output stream
+  // Source tracks taken beyond the one chosen of each kind: 0 none (one video, one audio, one
+  // subtitle stream); 1 also every other audio track and every text subtitle; 2 every stream the
+  // output format takes, with chapters and metadata (remux). Stored only when set.
+  int32_t KeepTracks = 0;
 };
 
 }  // namespace vc::engine

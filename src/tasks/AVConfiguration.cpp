@@ -18,6 +18,7 @@ const base::TPropTable& TPerformanceOptions::Properties() const {
   static const base::TPropTable table = base::TPropTableBuilder<C>()
                                             .Field("ThreadCount", &C::ThreadCount)
                                             .Field("ThreadPrority", &C::ThreadPrority)
+                                            .Field("ConversionsAtOnce", &C::ConversionsAtOnce, 0)
                                             .Build();
   return table;
 }
@@ -26,6 +27,7 @@ void TPerformanceOptions::Assign(const base::TPersistent& source) {
   const auto* s = dynamic_cast<const TPerformanceOptions*>(&source);
   if (!s) AssignError(source);
   ThreadCount = s->ThreadCount;
+  ConversionsAtOnce = s->ConversionsAtOnce;
   ThreadPrority = s->ThreadPrority;
 }
 

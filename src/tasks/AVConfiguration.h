@@ -20,6 +20,9 @@ class TPerformanceOptions final : public base::TPersistent {
 
   int32_t ThreadCount = 0;    // codec threads per conversion; 0 = processor count
   int32_t ThreadPrority = 2;  // process priority level 0..5 (the stored name is spelled so)
+  // Conversions that run at once; the others wait. 0 "Automatic" (the processor count),
+  // -1 "Unlimited", else 1..16. Stored only when not Automatic.
+  int32_t ConversionsAtOnce = 0;
 };
 
 class TAVConfiguration final : public base::TPersistent {
