@@ -1,8 +1,10 @@
 #include "tasks/TargetNames.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tasks/AVTask.h"
+#include "tasks/ConversionComposer.h"
 #include "tasks/ConversionSettings.h"
 #include "tasks/ConvertingNode.h"
 #include "tasks/TaskDatabase.h"
@@ -36,8 +38,14 @@ bool TargetInQueue(const std::string& target, const TConvertingNode* queue) {
   return false;
 }
 
-std::string FreeTargetName(const std::string& target, const TConvertingNode* queue) {
-  const auto taken = [&](const std::string& name) { return exists(name) || TargetInQueue(name, queue); };
+std::string FreeTargetName(const std::string& target, const TConvertingNode* queue,
+                           const std::vector<std::string>& alsoTaken) {
+  // alsoTaken is compared as written: a batch builds all its names in one folder the same way,
+  // and resolving every pair would cost a long batch seconds.
+  const auto taken = [&](const std::string& name) {
+    return exists(name) || TargetInQueue(name, queue) ||
+           std::find(alsoTaken.begin(), alsoTaken.end(), name) != alsoTaken.end();
+  };
   if (target.empty() || !taken(target)) return target;
   const std::filesystem::path path(target);
   const std::string stem = (path.parent_path() / path.stem()).string();
@@ -46,6 +54,15 @@ std::string FreeTargetName(const std::string& target, const TConvertingNode* que
     const std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
     if (!taken(candidate)) return candidate;
   }
+}
+
+std::vector<std::string> BatchTargetNames(const std::vector<std::string>& sources, const std::string& folder,
+                                          const std::string& extension, const TConvertingNode* queue) {
+  std::vector<std::string> targets;
+  targets.reserve(sources.size());
+  for (const std::string& source : sources)
+    targets.push_back(FreeTargetName(MoveToFolder(folder, ReplaceExtension(source, extension)), queue, targets));
+  return targets;
 }
 
 bool TargetNamedByOtherRow(const std::string& target, int64_t exceptId) try {

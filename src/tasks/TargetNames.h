@@ -4,6 +4,7 @@
 // names the user gave with these.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vc::tasks {
 
@@ -17,9 +18,17 @@ bool SameFile(const std::string& a, const std::string& b);
 // a queue.
 bool TargetInQueue(const std::string& target, const TConvertingNode* queue);
 
-// The first of "clip.mkv", "clip (2).mkv", "clip (3).mkv" … that names no existing file and no
-// target of the queue's tasks.
-std::string FreeTargetName(const std::string& target, const TConvertingNode* queue = nullptr);
+// The first of "clip.mkv", "clip (2).mkv", "clip (3).mkv" … that names no existing file, no
+// target of the queue's tasks and none of alsoTaken (names given out but not yet in the queue,
+// compared as written).
+std::string FreeTargetName(const std::string& target, const TConvertingNode* queue = nullptr,
+                           const std::vector<std::string>& alsoTaken = {});
+
+// The targets of a batch, one per source in order: the source's base name with extension in
+// folder, each free (FreeTargetName) and none the same as another of the batch, so that
+// "a/clip.avi" and "b/clip.mp4" become "clip.mkv" and "clip (2).mkv".
+std::vector<std::string> BatchTargetNames(const std::vector<std::string>& sources, const std::string& folder,
+                                          const std::string& extension, const TConvertingNode* queue);
 
 // Whether a row of the task database other than the one of exceptId names target as its target
 // file. A row whose settings cannot be read, or a database that cannot be read, counts as naming

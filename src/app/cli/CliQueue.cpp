@@ -30,6 +30,7 @@ void TCliListView::DeleteRow(const tasks::TNodeObject& object) {
 
 void TCliListView::RepaintRow(const tasks::TNodeObject& object) {
   if (&object == Watched && OnWatchedRepaint) OnWatchedRepaint();
+  if (OnRepaint) OnRepaint(object);
 }
 
 void TCliListView::Print() const {
@@ -98,9 +99,11 @@ const tasks::TConvertingNode* TCliQueue::Queue() {
   return FTree.ConvertingNode();
 }
 
-int TCliQueue::Convert(std::unique_ptr<tasks::TConversionSettings> settings) {
+int TCliQueue::Convert(std::unique_ptr<tasks::TConversionSettings> settings) { return waitFor(Admit(std::move(settings))); }
+
+tasks::TAVTask& TCliQueue::Admit(std::unique_ptr<tasks::TConversionSettings> settings) {
   FTree.Select(FTree.ConvertingNode());
-  return waitFor(FTree.ConvertingNode()->NewConversion(std::move(settings)));
+  return FTree.ConvertingNode()->NewConversion(std::move(settings));
 }
 
 int TCliQueue::Start(int64_t id) {

@@ -54,6 +54,8 @@ class TCliListView final : public tasks::ITaskListView {
 
   const tasks::TNodeObject* Watched = nullptr;
   std::function<void()> OnWatchedRepaint;
+  // Every repainted row of the list shown, watched or not (a batch's progress).
+  std::function<void(const tasks::TNodeObject& row)> OnRepaint;
 
  private:
   std::vector<tasks::TListColumn> FColumns;
@@ -75,6 +77,13 @@ class TCliQueue final {
   // Admits the conversion to the queue and waits for it to end; returns the exit status (1 also
   // when the run's history row could not be written: the output is kept, the row stays queued).
   int Convert(std::unique_ptr<tasks::TConversionSettings> settings);
+  // Admits the conversion to the queue (it starts, then gets its row) and returns its task at
+  // once. Raises what the start raises; the conversion is then not in the queue.
+  tasks::TAVTask& Admit(std::unique_ptr<tasks::TConversionSettings> settings);
+  // The terminal around the conversions: serves the workers' calls and turns Ctrl+C into a stop.
+  TTerminalSession& Session() { return FSession; }
+  // The task list the queue is shown in while its tasks run.
+  TCliListView& List() { return FListView; }
   // Runs again the queue task with this row identifier; returns the exit status.
   int Start(int64_t id);
   // Prints the tasks of the queue, or of the category id, with the list's captions.

@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/ConvertBatch.h"
 #include "app/cli/CliOptions.h"
 #include "app/cli/CliQueue.h"
 #include "app/cli/DvdArgs.h"
 #include "app/cli/FilterArgs.h"
 #include "app/cli/RunConversion.h"
+#include "app/cli/SettingsFile.h"
 #include "base/AppPaths.h"
 #include "base/Format.h"
 #include "engine/ImageSequenceName.h"
@@ -27,8 +29,11 @@ namespace vc::cli {
 namespace {
 
 struct TConvertRequest {
-  std::string Source;
-  std::string Target;
+  std::vector<std::string> Sources;  // files and folders, as given
+  std::string Target;                // a file, or for a batch the folder
+  std::string SaveSettings;          // where the settings go instead of converting; empty to convert
+  int32_t Jobs = 0;                  // conversions at once in a batch; 0 = the configured limit
+  bool Recursive = false;            // a source folder stands for its sub-folders' files too
   std::string Profile;
   std::string InputFormat;
   double Start = 0;   // s
@@ -42,8 +47,16 @@ struct TConvertRequest {
 
 const char* kUsage =
     "Usage: velocast-cli convert --profile NAME SOURCE [-o TARGET [--overwrite]] [--start SEC] [--end SEC]\n"
-    "                            [--threads N] [--input-format NAME] [--category ID] [video filters]\n"
-    "       velocast-cli convert --profile NAME --dvd PATH --title N [--chapters A-B] [--angle K] [options]\n";
+    "                            [--threads N] [--input-format NAME] [--category ID] [--save-settings FILE]\n"
+    "                            [video filters]\n"
+    "       velocast-cli convert --profile NAME SOURCE... [-o FOLDER] [--jobs N] [--recursive]\n"
+    "                            [--save-settings FOLDER] [options]\n"
+    "       velocast-cli convert --profile NAME --dvd PATH --title N [--chapters A-B] [--angle K] [options]\n"
+    "Several sources, or a folder (its video and audio files by extension), make a batch: each file\n"
+    "is converted to its own name with the profile's extension in FOLDER (the output folder), as a\n"
+    "free name, at most N at once; the exit status is 0 only when every file converted.\n"
+    "--save-settings writes what 'velocast-cli run SETTINGS.xml' converts, and converts nothing: one\n"
+    "source's settings to FILE; a batch's to FOLDER, one NAME.xml per source named after it.\n";
 
 TCommandLine commandLine(TConvertRequest& request) {
   TCommandLine line;
@@ -61,13 +74,20 @@ TCommandLine commandLine(TConvertRequest& request) {
        FillText(request.InputFormat)},
       {{"--category"}, "ID", "file the result under this category and write it to its folder",
        FillNumber(request.Category, 1, INT32_MAX, "a category number")},
+      {{"--jobs"}, "N", "a batch's conversions at once, 1 to 64 (the configured conversions at once)",
+       FillNumber(request.Jobs, 1, 64, "1 to 64")},
+      {{"--recursive"}, nullptr, "a source folder stands for the media files of its sub-folders too",
+       FillSwitch(request.Recursive)},
+      {{"--save-settings"}, "FILE", "write the settings 'velocast-cli run' converts, instead of converting",
+       FillText(request.SaveSettings)},
   };
   for (TCliOption& option : DvdOptions(request.Dvd)) line.Options.push_back(std::move(option));
   line.Readers = {[&](const TArgs& args, size_t& i) { return TakeFilterOption(args, i, request.Filters); }};
   line.ReadersUsage = kFilterUsage;
-  line.Word = TakeOneWord(request.Source, [](const std::string& word) {
-    std::fprintf(stderr, "only one source: '%s' is one too many\n", word.c_str());
-  });
+  line.Word = [&request](const std::string& word) {
+    request.Sources.push_back(word);
+    return true;
+  };
   return line;
 }
 
@@ -82,7 +102,7 @@ std::optional<int> readRequest(const TArgs& args, TConvertRequest& request) {
   const TCommandLine line = commandLine(request);
   if (const auto status = ReadCommandLine(args, line)) return status;
   const bool dvd = request.Dvd.Given();
-  if (request.Profile.empty() || request.Source.empty() == !dvd || (dvd && request.Dvd.Title == 0)) {
+  if (request.Profile.empty() || request.Sources.empty() == !dvd || (dvd && request.Dvd.Title == 0)) {
     std::fputs(kUsage, stderr);
     std::fputs(kFilterUsage, stderr);
     return 2;
@@ -93,9 +113,14 @@ std::optional<int> readRequest(const TArgs& args, TConvertRequest& request) {
   }
   // The row keeps the names, and "start ID" may run in another folder: relative names are made
   // absolute now. A device or capture name ("default") is no path and stays as given.
-  if (!request.Source.empty() && media::InputNamesFile(request.InputFormat))
-    request.Source = absolutePath(request.Source);
+  if (dvd && !request.SaveSettings.empty()) {
+    std::fprintf(stderr, "--save-settings takes source files: a DVD title is read through this run's own stream\n");
+    return 2;
+  }
+  if (media::InputNamesFile(request.InputFormat))
+    for (std::string& source : request.Sources) source = absolutePath(source);
   if (!request.Target.empty()) request.Target = absolutePath(request.Target);
+  if (!request.SaveSettings.empty()) request.SaveSettings = absolutePath(request.SaveSettings);
   if (request.Dvd.Given()) request.Dvd.Dvd = absolutePath(request.Dvd.Dvd);
   return std::nullopt;
 }
@@ -156,6 +181,13 @@ std::string targetRefusal(const std::string& target, const std::string& written,
   return "";
 }
 
+// Several sources, or a folder, make a batch; a single file keeps the single conversion's ways.
+bool isBatch(const TConvertRequest& request) {
+  std::error_code ec;
+  return request.Sources.size() > 1 ||
+         (request.Sources.size() == 1 && std::filesystem::is_directory(request.Sources.front(), ec));
+}
+
 }  // namespace
 
 int cmdDvd(const TArgs& args) {
@@ -186,9 +218,14 @@ int cmdConvert(const TArgs& args) {
     printCloseMatches(list, request.Profile);
     return 2;
   }
+  const bool batch = isBatch(request);
+  if (batch && request.Overwrite) {
+    std::fprintf(stderr, "--overwrite is for one source and its -o TARGET: a batch writes free names\n");
+    return 2;
+  }
 
-  // The queue and its history when the task database is there; otherwise the conversion runs
-  // alone and says so.
+  // The queue and its history when the task database is there; otherwise a single conversion
+  // runs alone and says so.
   std::unique_ptr<TCliQueue> queue;
   try {
     queue = std::make_unique<TCliQueue>();
@@ -198,15 +235,21 @@ int cmdConvert(const TArgs& args) {
                    tasks::TTaskDatabase::CreateHint().c_str());
       return 1;
     }
-    std::fprintf(stderr, "Warning: %s. The conversion runs, but its history is not kept. %s\n", e.what(),
-                 tasks::TTaskDatabase::CreateHint().c_str());
+    if (request.SaveSettings.empty() && batch) {
+      std::fprintf(stderr, "%s: several sources are converted as tasks of the queue, which needs the task database. %s\n",
+                   e.what(), tasks::TTaskDatabase::CreateHint().c_str());
+      return 1;
+    }
+    if (request.SaveSettings.empty())
+      std::fprintf(stderr, "Warning: %s. The conversion runs, but its history is not kept. %s\n", e.what(),
+                   tasks::TTaskDatabase::CreateHint().c_str());
   }
 
   const tasks::TAVConfiguration& configuration = tasks::Configuration();
   // The target folder: the chosen category's, or the configured output folder.
   std::string folder = configuration.OutputFolder;
   if (request.Category > 0) {
-    const tasks::TConvertedNode* category = queue->Category(request.Category);
+    const tasks::TConvertedNode* category = queue ? queue->Category(request.Category) : nullptr;
     if (!category) {
       std::fprintf(stderr, "There is no category %d; 'velocast-cli categories' lists them.\n", request.Category);
       return 1;
@@ -215,13 +258,31 @@ int cmdConvert(const TArgs& args) {
   }
 
   tasks::TConversionRequest conversion;
-  std::string proposedName = request.Source;
+  conversion.Profile = profile;
+  conversion.VideoFilters = profiles::VideoFiltersText(request.Filters);
+  conversion.StartSeconds = request.Start;
+  conversion.EndSeconds = request.End;
+  conversion.CategoryId = request.Category > 0 ? request.Category : 0;
+  conversion.ThreadCount = request.Threads;
+  conversion.InputFormat = request.InputFormat;
+
+  if (batch) {
+    TBatchRequest batchRequest{.Sources = request.Sources,
+                               .Recursive = request.Recursive,
+                               .Folder = request.Target.empty() ? folder : request.Target,
+                               .Jobs = request.Jobs,
+                               .SaveSettings = request.SaveSettings,
+                               .Conversion = conversion};
+    return ConvertBatch(batchRequest, queue.get());
+  }
+
+  std::string proposedName = request.Dvd.Given() ? "" : request.Sources.front();
   if (request.Dvd.Given()) {
     conversion.Dvd = ChooseDvdTitle(request.Dvd);
     if (!conversion.Dvd) return 1;
     proposedName = tasks::DvdTargetName(*conversion.Dvd);
   } else {
-    conversion.SourceFile = request.Source;
+    conversion.SourceFile = proposedName;
   }
   // Names the queue's tasks write are taken as much as existing files.
   const tasks::TConvertingNode* pending = queue ? queue->Queue() : nullptr;
@@ -235,13 +296,6 @@ int cmdConvert(const TArgs& args) {
   } else {
     conversion.TargetFile = request.Target;
   }
-  conversion.Profile = profile;
-  conversion.VideoFilters = profiles::VideoFiltersText(request.Filters);
-  conversion.StartSeconds = request.Start;
-  conversion.EndSeconds = request.End;
-  conversion.CategoryId = request.Category > 0 ? request.Category : 0;
-  conversion.ThreadCount = request.Threads;
-  conversion.InputFormat = request.InputFormat;
   std::unique_ptr<tasks::TConversionSettings> settings = tasks::ComposeConversion(conversion, configuration);
 
   const std::string target = settings->TargetFile;
@@ -250,6 +304,17 @@ int cmdConvert(const TArgs& args) {
     media::DiscardUnopenedStream(settings->SourceFile);  // a DVD title's stream that nothing will read
     std::fprintf(stderr, "%s\n", refusal.c_str());
     return 1;
+  }
+  if (!request.SaveSettings.empty()) {
+    std::error_code ec;
+    if (!request.Overwrite && std::filesystem::exists(request.SaveSettings, ec)) {
+      std::fprintf(stderr, "%s already exists. Give --overwrite to replace it.\n", request.SaveSettings.c_str());
+      return 1;
+    }
+    if (!WriteSettingsFile(*settings, request.SaveSettings)) return 1;
+    std::printf("Saved %s: %s to %s with \"%s\"\n", request.SaveSettings.c_str(), settings->SourceFile.c_str(),
+                target.c_str(), settings->Profile.c_str());
+    return 0;
   }
   std::printf("Converting %s to %s with \"%s\"\n", settings->SourceFile.c_str(), target.c_str(),
               settings->Profile.c_str());
