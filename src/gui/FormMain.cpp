@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "base/Errors.h"
+#include "base/Format.h"
 #include "base/PlatformActions.h"
 #include "base/Prompts.h"
 #include "gui/FormAbout.h"
@@ -24,6 +26,7 @@
 #include "profiles/AVProfile.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/AVTask.h"
+#include "tasks/BatchSources.h"
 #include "tasks/ConversionSettings.h"
 #include "tasks/ConvertingNode.h"
 
@@ -66,7 +69,7 @@ TFormMain::TFormMain(TdmGlobal& dm, QWidget* parent) : QMainWindow(parent), FDm(
   FFrameList->OnFocusChange = [this](tasks::TAVTask* task) {
     if (task) FFrameInfo->ShowTask(task);
   };
-  FFrameList->OnFileDrop = [this](const std::string& file) { NewConversion(file); };
+  FFrameList->OnFileDrop = [this](const std::vector<std::string>& files) { NewConversions(files); };
   FFrameList->ShowsQueue = [this] {
     return FFrameExplorer && ConvertingNode() && FFrameExplorer->SelectedNode() == ConvertingNode();
   };
@@ -201,6 +204,30 @@ bool TFormMain::QueueBusy() const {
   for (const auto& task : queue->Tasks())
     if (isActive(*task)) return true;
   return false;
+}
+
+void TFormMain::NewConversions(const std::vector<std::string>& sources) {
+  const std::vector<std::string> files = tasks::ExpandSources(sources, false);
+  if (files.empty()) {
+    std::string names;
+    for (const std::string& source : sources) names += (names.empty() ? "" : ", ") + source;
+    throw base::EVelocastError(base::Format("%s holds no video or audio files", names.c_str()));
+  }
+  if (files.size() == 1) return NewConversion(files.front());
+  auto conversions = ShowNewConversionWizard(this, FDm.ProfileList(), files, ConvertingNode());
+  tasks::TConvertingNode* queue = ConvertingNode();
+  if (!queue) return;
+  // A conversion that cannot start does not keep the rest of the batch out of the queue.
+  std::string refused;
+  for (auto& settings : conversions) {
+    const std::string source = settings->SourceFile;
+    try {
+      queue->NewConversion(std::move(settings));
+    } catch (const std::exception& e) {
+      refused += "\n" + source + ": " + e.what();
+    }
+  }
+  if (!refused.empty()) base::Prompts().ShowError("These files could not be converted:" + refused);
 }
 
 void TFormMain::NewConversion(const std::string& sourceFile) {

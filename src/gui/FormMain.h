@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -42,6 +43,9 @@ class TFormMain final : public QMainWindow {
   bool QueueBusy() const;
   // Runs the wizard with an optional source and admits the conversion it gives.
   void NewConversion(const std::string& sourceFile);
+  // The same with several sources, a folder standing for its media files (not its sub-folders'):
+  // the wizard composes a batch and each of its conversions is admitted.
+  void NewConversions(const std::vector<std::string>& sources);
 
   // Called once the window has agreed to close.
   std::function<void()> OnClosed;

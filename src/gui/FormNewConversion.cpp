@@ -22,6 +22,7 @@
 #include "gui/FrameVideoInfo.h"
 #include "gui/Guarded.h"
 #include "gui/VirtualTreeEdit.h"
+#include "gui/WizardBatchList.h"
 #include "gui/WizardDvdTab.h"
 #include "gui/WizardFilterPage.h"
 #include "media/AVProbe.h"
@@ -45,14 +46,22 @@ namespace {
 
 constexpr int kUpdateInterval = 300;  // ms between two checks of the buttons of page 1
 
-std::string chooseSource(QWidget* parent, const QString& filter) {
-  return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), QString(), filter).toStdString();
+TChosenFiles chooseSource(QWidget* parent, const QString& filter) {
+  std::vector<std::string> files;
+  for (const QString& file : QFileDialog::getOpenFileNames(parent, QStringLiteral("Open"), QString(), filter))
+    files.push_back(file.toStdString());
+  return files;
 }
 
 // The wizard asks about an existing target when the user finishes, so the dialog does not ask too.
 std::string chooseTarget(QWidget* parent, const std::string& current) {
   return QFileDialog::getSaveFileName(parent, QStringLiteral("Save to"), QString::fromStdString(current), QString(),
                                       nullptr, QFileDialog::DontConfirmOverwrite)
+      .toStdString();
+}
+
+std::string chooseTargetFolderIn(QWidget* parent, const std::string& current) {
+  return QFileDialog::getExistingDirectory(parent, QStringLiteral("Save to"), QString::fromStdString(current))
       .toStdString();
 }
 
@@ -90,6 +99,7 @@ TFormNewConversion::TFormNewConversion(profiles::TAVProfileList& profiles, QWidg
     : QDialog(parent),
       SourceFileDialog(chooseSource),
       TargetFileDialog(chooseTarget),
+      TargetFolderDialog(chooseTargetFolderIn),
       FProfileList(profiles) {
   createControls();
   pages->setCurrentWidget(pgSettings);
@@ -146,7 +156,10 @@ TFormNewConversion::~TFormNewConversion() {
   releaseDvdStream();
 }
 
-void TFormNewConversion::SetSourceFile(const std::string& file) { setText(*edtSource, file); }
+void TFormNewConversion::SetSourceFile(const std::string& file) {
+  BatchList->Clear();
+  setText(*edtSource, file);
+}
 
 bool TFormNewConversion::onDvdTab() const { return tabSource->currentWidget() == tsDvd; }
 
@@ -159,6 +172,7 @@ void TFormNewConversion::showPage(QWidget* page) {
 }
 
 bool TFormNewConversion::IsSourceValid() const {
+  if (IsBatch()) return true;  // the list holds only files that opened
   if (onDvdTab()) return tsDvd->HasTitle();
   std::error_code ec;
   const std::filesystem::path source(text(*edtSource));
@@ -192,8 +206,10 @@ void TFormNewConversion::sourceChange() {
 }
 
 void TFormNewConversion::chooseSourceFile() {
-  const std::string file = SourceFileDialog(this, QtFileFilter(kSourceFileFilter));
-  if (file.empty()) return;
+  const std::vector<std::string> files = SourceFileDialog(this, QtFileFilter(kSourceFileFilter)).Files;
+  if (files.size() > 1) return SetSourceFiles(files);
+  if (files.empty()) return;
+  const std::string& file = files.front();
   if (!isMediaFile(file)) {
     base::Prompts().ShowError("Invalid Video/Audio File");
     return;
@@ -202,6 +218,7 @@ void TFormNewConversion::chooseSourceFile() {
 }
 
 void TFormNewConversion::chooseTargetFile() {
+  if (IsBatch()) return chooseTargetFolder();
   const std::string file = TargetFileDialog(this, text(*edtSavePath));
   if (!file.empty()) setText(*edtSavePath, file);
 }
@@ -220,13 +237,15 @@ void TFormNewConversion::releaseDvdStream() {
 }
 
 void TFormNewConversion::UpdatePreview() {
-  if (IsSourceValid())
+  showSourceView();
+  if (IsSourceValid() && !IsBatch())
     FramePreview->OpenFile(GetSourceUrl());
   else
     FramePreview->Close();
 }
 
 std::optional<std::string> TFormNewConversion::proposedTarget() {
+  if (IsBatch()) return FCategoryEdit->CategoryPath();
   if (!HasProfile()) return std::nullopt;
   const std::string extension = CurrentProfile().Extension();
   std::string name;
@@ -254,6 +273,7 @@ void TFormNewConversion::UpdateTargetFile() {
 void TFormNewConversion::MoveTargetToCategory() {
   // A name the wizard proposed is proposed afresh, free in the new folder.
   if (text(*edtSavePath) == FProposedTarget && proposeTarget()) return;
+  if (IsBatch()) return;  // a folder the user chose stays
   setText(*edtSavePath, tasks::MoveToFolder(FCategoryEdit->CategoryPath(), text(*edtSavePath)));
 }
 
@@ -289,6 +309,7 @@ void TFormNewConversion::cbbProfileChange() {
   }
   if (edtSavePath->text().trimmed().isEmpty()) return;
   if (text(*edtSavePath) == FProposedTarget && proposeTarget()) return;
+  if (IsBatch()) return;  // a folder has no extension to follow the profile
   setText(*edtSavePath, tasks::ReplaceExtension(text(*edtSavePath), profile.Extension()));
 }
 
@@ -328,6 +349,7 @@ void TFormNewConversion::selectProfile(const profiles::TAVProfile* profile) {
 void TFormNewConversion::finish() {
   if (tsDvd->Scanning()) return;
   if (pages->currentWidget() == pgSettings && !IsReady()) return;
+  if (IsBatch()) return finishBatch();
   // A part whose end lies at or before its start would convert nothing, or run backwards.
   if (FramePreview->SelEnd() > 0 && FramePreview->SelEnd() <= FramePreview->SelStart())
     throw base::EVelocastError("The end of the marked part must lie after its start");
@@ -353,22 +375,27 @@ tasks::TDvdTitleChoice TFormNewConversion::dvdChoice() const {
 
 std::unique_ptr<tasks::TConversionSettings> TFormNewConversion::GetConversionSettings() {
   FramePreview->Close();
-  tasks::TConversionRequest request;
+  tasks::TConversionRequest request = choicesRequest();
   if (onDvdTab())
     request.Dvd = dvdChoice();
   else
     request.SourceFile = text(*edtSource);
-  request.Profile = &CurrentProfile();
-  // Filters count only when the user finishes on their page.
-  if (pages->currentWidget() == pgFilter) request.VideoFilters = FilterPage->JoinFilterStrings();
   request.StartSeconds = FramePreview->SelStart();
   request.EndSeconds = FramePreview->SelEnd();
   request.TargetFile = text(*edtSavePath);
-  request.CategoryId = FCategoryEdit->CategoryId();
   auto settings = tasks::ComposeConversion(request, tasks::Configuration());
   // The conversion has a title stream of its own; the preview's is no longer needed.
   releaseDvdStream();
   return settings;
+}
+
+tasks::TConversionRequest TFormNewConversion::choicesRequest() {
+  tasks::TConversionRequest request;
+  request.Profile = &CurrentProfile();
+  // Filters count only when the user finishes on their page.
+  if (pages->currentWidget() == pgFilter) request.VideoFilters = FilterPage->JoinFilterStrings();
+  request.CategoryId = FCategoryEdit->CategoryId();
+  return request;
 }
 
 void TFormNewConversion::reject() {

@@ -2,7 +2,9 @@
 // TFormNewConversion: the wizard in which a conversion is composed. Page 1 takes the source (a
 // media file or a DVD title), the profile by category, the target file and the part to convert,
 // marked in the preview; page 2 the video filters. Finishing composes the option set and keeps
-// the conversion's settings for the caller.
+// the conversion's settings for the caller. With several source files the wizard composes a
+// batch: their list stands where the preview is, the target is a folder, and finishing makes one
+// conversion per file with the same profile and filters.
 #include <QDialog>
 #include <cstdint>
 #include <functional>
@@ -39,8 +41,20 @@ namespace vc::gui {
 class TFramePreview;
 class TFrameVideoInfo;
 class TVirtualTreeEdit;
+class TWizardBatchList;
 class TWizardDvdTab;
 class TWizardFilterPage;
+
+// The files a source dialog gave; none when the user cancelled. Made implicitly from one name
+// (empty for none) or from a list, so a dialog may answer with either.
+struct TChosenFiles {
+  TChosenFiles() = default;
+  TChosenFiles(std::string file) {
+    if (!file.empty()) Files.push_back(std::move(file));
+  }
+  TChosenFiles(std::vector<std::string> files) : Files(std::move(files)) {}
+  std::vector<std::string> Files;
+};
 
 // The source file dialog's filter, in the stored "description|patterns|..." form.
 extern const char* const kSourceFileFilter;
@@ -56,6 +70,11 @@ class TFormNewConversion final : public QDialog {
   // Sets the source edit's text, which runs the source change as a chosen file does (without the
   // probe).
   void SetSourceFile(const std::string& file);
+  // Several files make a batch: those that open as video or audio are listed, and an error box
+  // names the others. One file (or one left) is SetSourceFile.
+  void SetSourceFiles(const std::vector<std::string>& files);
+  // Several source files on the "Video File" tab: the target is a folder.
+  bool IsBatch() const;
 
   // On the "Video File" tab the source file exists; on the "Dvd" tab a title is selected.
   bool IsSourceValid() const;
@@ -85,14 +104,18 @@ class TFormNewConversion final : public QDialog {
   std::unique_ptr<tasks::TConversionSettings> GetConversionSettings();
   // The settings the finish button made; null before, and after a cancel.
   std::unique_ptr<tasks::TConversionSettings> TakeResult() { return std::move(FResult); }
+  // Every conversion the finish button made: one per file of a batch, otherwise TakeResult's.
+  std::vector<std::unique_ptr<tasks::TConversionSettings>> TakeResults();
 
   // Enables page 1's next and finish buttons by IsReady (the 300 ms timer runs it).
   void tmrUpdateTimer();
 
   // Asks for a source file with a Qt filter; "" when the user cancels. Asks for a target file
   // starting at the current one. Replaceable, as a test cannot answer the platform's dialogs.
-  std::function<std::string(QWidget* parent, const QString& filter)> SourceFileDialog;
+  std::function<TChosenFiles(QWidget* parent, const QString& filter)> SourceFileDialog;
   std::function<std::string(QWidget* parent, const std::string& current)> TargetFileDialog;
+  // Asks for a batch's target folder starting at the current one; "" when the user cancels.
+  std::function<std::string(QWidget* parent, const std::string& current)> TargetFolderDialog;
 
   QStackedWidget* pages = nullptr;
   QWidget* pgSettings = nullptr;
@@ -109,6 +132,7 @@ class TFormNewConversion final : public QDialog {
   QToolButton* btnSavePath = nullptr;
   TFrameVideoInfo* FrameVideoInfoDst = nullptr;
   TFramePreview* FramePreview = nullptr;
+  TWizardBatchList* BatchList = nullptr;  // in the preview's place for a batch
   TWizardFilterPage* FilterPage = nullptr;
   QPushButton* btnBack = nullptr;
   QPushButton* btnNext = nullptr;
@@ -138,6 +162,12 @@ class TFormNewConversion final : public QDialog {
   // the list) the current category's first profile.
   void selectProfile(const profiles::TAVProfile* profile);
   void finish();
+  // The batch's parts: the list or the preview shown, the folder asked for, one conversion per file.
+  void showSourceView();
+  void chooseTargetFolder();
+  void finishBatch();
+  // What every conversion of the wizard shares: profile, the filters when on their page, category.
+  tasks::TConversionRequest choicesRequest();
   // The title, angle and chapters chosen on the "Dvd" tab. Requires a selected title.
   tasks::TDvdTitleChoice dvdChoice() const;
   // Destroys the last title stream made unless an input has taken it.
@@ -153,6 +183,7 @@ class TFormNewConversion final : public QDialog {
   std::string FProposedTarget;  // the last name the wizard proposed; one the user typed differs
   int32_t FDvdStream = 0;  // stream number of the last title stream made; 0 for none
   std::unique_ptr<tasks::TConversionSettings> FResult;
+  std::vector<std::unique_ptr<tasks::TConversionSettings>> FResults;  // a batch's
 };
 
 }  // namespace vc::gui

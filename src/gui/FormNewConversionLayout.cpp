@@ -15,6 +15,7 @@
 #include "gui/FramePreview.h"
 #include "gui/FrameVideoInfo.h"
 #include "gui/Guarded.h"
+#include "gui/WizardBatchList.h"
 #include "gui/WizardDvdTab.h"
 #include "gui/WizardFilterPage.h"
 
@@ -105,6 +106,9 @@ QWidget* TFormNewConversion::createSettingsPage() {
   FramePreview = new TFramePreview;
   FramePreview->setObjectName(QStringLiteral("FramePreview"));
   FramePreview->setMinimumSize(400, 360);
+  BatchList = new TWizardBatchList;
+  BatchList->setMinimumSize(FramePreview->minimumSize());
+  BatchList->hide();
 
   auto* left = new QVBoxLayout;
   left->addWidget(tabSource);
@@ -114,6 +118,7 @@ QWidget* TFormNewConversion::createSettingsPage() {
   auto* columns = new QHBoxLayout;
   columns->addLayout(left, 1);
   columns->addWidget(FramePreview, 1);
+  columns->addWidget(BatchList, 1);
 
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);

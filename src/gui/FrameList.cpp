@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 
 #include "gui/FormDelete.h"
 #include "gui/Guarded.h"
@@ -166,7 +167,13 @@ void TFrameList::applyColumnWidths() {
   FApplyingWidths = false;
 }
 
-bool TFrameList::AcceptsDrop(const std::vector<std::string>& files) { return files.size() == 1; }
+bool TFrameList::AcceptsDrop(const std::vector<std::string>& files) {
+  const auto exists = [](const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::exists(name, ec);
+  };
+  return files.size() == 1 || (files.size() > 1 && std::all_of(files.begin(), files.end(), exists));
+}
 
 bool TFrameList::eventFilter(QObject* watched, QEvent* event) {
   if (watched == vstTaskList && event->type() == QEvent::KeyPress &&
@@ -209,7 +216,7 @@ bool TFrameList::eventFilter(QObject* watched, QEvent* event) {
         }
         drop->setDropAction(Qt::LinkAction);
         drop->accept();
-        if (OnFileDrop) Guarded([&] { OnFileDrop(files.front()); });
+        if (OnFileDrop) Guarded([&] { OnFileDrop(files); });
         return true;
       }
       default:

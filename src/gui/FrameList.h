@@ -44,7 +44,8 @@ class TFrameList final : public QWidget {
   // Asks with the delete dialog, then deletes the stopped and finished selected tasks and stops
   // the running and paused ones.
   void DeleteSelectedTasks();
-  // Whether a drag may drop: one file.
+  // Whether a drag may drop: one name, as the wizard says whether it is a source; or several,
+  // each a file or folder that exists (a batch).
   static bool AcceptsDrop(const std::vector<std::string>& files);
   // Texts the "Target Profile" column is made wide enough for (the built-in profiles' names).
   void SetProfileNames(const std::vector<std::string>& names);
@@ -56,8 +57,8 @@ class TFrameList final : public QWidget {
 
   // The focused row changed to task (null when none).
   std::function<void(tasks::TAVTask* task)> OnFocusChange;
-  // A file was dropped on the list.
-  std::function<void(const std::string& file)> OnFileDrop;
+  // Files or folders were dropped on the list.
+  std::function<void(const std::vector<std::string>& files)> OnFileDrop;
 
   QTreeView* vstTaskList = nullptr;
 

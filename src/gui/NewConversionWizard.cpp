@@ -17,4 +17,15 @@ std::unique_ptr<tasks::TConversionSettings> ShowNewConversionWizard(QWidget* par
   return form.TakeResult();
 }
 
+std::vector<std::unique_ptr<tasks::TConversionSettings>> ShowNewConversionWizard(
+    QWidget* parent, profiles::TAVProfileList& profiles, const std::vector<std::string>& sourceFiles,
+    const tasks::TConvertingNode* queue) {
+  TFormNewConversion form(profiles, parent);
+  form.Queue = queue;
+  CentreOnDesktop(form);
+  form.SetSourceFiles(sourceFiles);
+  if (form.exec() != QDialog::Accepted) return {};
+  return form.TakeResults();
+}
+
 }  // namespace vc::gui

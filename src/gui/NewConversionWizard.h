@@ -3,6 +3,7 @@
 // the settings of the conversion the user composed, or null when the user cancelled.
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -23,5 +24,11 @@ namespace vc::gui {
 std::unique_ptr<tasks::TConversionSettings> ShowNewConversionWizard(QWidget* parent, profiles::TAVProfileList& profiles,
                                                                     const std::string& sourceFile,
                                                                     const tasks::TConvertingNode* queue = nullptr);
+
+// The same with sourceFiles as its sources: several make a batch. Gives one conversion per file
+// of a batch, the one conversion otherwise, nothing when the user cancelled.
+std::vector<std::unique_ptr<tasks::TConversionSettings>> ShowNewConversionWizard(
+    QWidget* parent, profiles::TAVProfileList& profiles, const std::vector<std::string>& sourceFiles,
+    const tasks::TConvertingNode* queue);
 
 }  // namespace vc::gui

@@ -60,6 +60,7 @@ void TAVProbe::open() {
       probeAudio(stream);
     }
   }
+  if (context->duration > 0) FDuration = static_cast<double>(context->duration) / AV_TIME_BASE;
   FContext = std::move(context);
 }
 
@@ -74,6 +75,7 @@ void TAVProbe::clearFacts() {
   FAudioCodec.clear();
   FWidth = FHeight = FSampleRate = FChannels = FAudioBitrate = FVideoBitrate = 0;
   FFrameRate = 0;
+  FDuration = 0;
 }
 
 TCodecContextPtr TAVProbe::openDecoder(const AVStream& stream) const {

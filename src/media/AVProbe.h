@@ -42,6 +42,7 @@ class TAVProbe final {
   int32_t AudioBitrate() const { return FAudioBitrate; }
   int32_t VideoBitrate() const { return FVideoBitrate; }  // bit/s as the stream reports it
   double FrameRate() const { return FFrameRate; }         // the stream's real frame rate, frames/s
+  double Duration() const { return FDuration; }           // s, the file's length as its container says; 0 unknown
 
  private:
   void open();
@@ -66,6 +67,7 @@ class TAVProbe final {
   int32_t FAudioBitrate = 0;
   int32_t FVideoBitrate = 0;
   double FFrameRate = 0;
+  double FDuration = 0;  // s
 };
 
 }  // namespace vc::media
