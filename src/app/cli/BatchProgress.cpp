@@ -28,7 +28,6 @@ TBatchProgress::TBatchProgress()
     : FTerminal(isatty(STDOUT_FILENO)), FBegin(std::chrono::steady_clock::now()), FLastDrawn(FBegin) {}
 
 void TBatchProgress::Show(const TBatchFigures& figures, bool force) {
-  FLast = figures;
   const auto now = std::chrono::steady_clock::now();
   const double wall = std::chrono::duration<double>(now - FBegin).count();
   const int percent = static_cast<int>(figures.Percent);
@@ -54,11 +53,9 @@ void TBatchProgress::clearLine() {
 }
 
 void TBatchProgress::Line(std::FILE* out, const std::string& text) {
-  const bool redraw = FDirty;
   clearLine();
   std::fprintf(out, "%s\n", text.c_str());
   std::fflush(out);
-  if (redraw) Show(FLast, true);
 }
 
 void TBatchProgress::End() {

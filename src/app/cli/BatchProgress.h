@@ -21,7 +21,8 @@ class TBatchProgress final {
   TBatchProgress();
   // Redraws the batch's line; on a terminal at most every 100 ms unless forced.
   void Show(const TBatchFigures& figures, bool force = false);
-  // Prints text as a line of its own to out, above the batch's line.
+  // Prints text as a line of its own to out, in place of the batch's line; the next Show draws
+  // that again below it.
   void Line(std::FILE* out, const std::string& text);
   // Ends the batch's line.
   void End();
@@ -33,7 +34,6 @@ class TBatchProgress final {
   bool FDirty = false;  // the batch's line is on the screen, not ended
   int FLastPercent = -1;
   int FLastDone = -1;
-  TBatchFigures FLast;
   std::chrono::steady_clock::time_point FBegin;
   std::chrono::steady_clock::time_point FLastDrawn;
 };
