@@ -63,7 +63,7 @@ TCommandLine commandLine(TConvertRequest& request) {
   line.Usage = kUsage;
   line.Options = {
       {{"--profile"}, "NAME", "the profile's name, as 'velocast-cli profiles' lists it", FillText(request.Profile)},
-      {{"-o", "--output"}, "TARGET", "the file to write (a free name after the source's in the output folder)",
+      {{"-o", "--output"}, "TARGET", "the file to write (a free name after the source's in the output folder); a batch's folder",
        FillText(request.Target)},
       {{"--overwrite"}, nullptr, "replace the target when it exists", FillSwitch(request.Overwrite)},
       {{"--start"}, "SEC", "where the converted part starts, in seconds (0)", FillSeconds(request.Start)},
