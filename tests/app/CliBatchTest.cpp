@@ -124,3 +124,36 @@ TEST_F(CliBatchTest, SavedSettingsConvertWithRunAsTheBatchWould) {
   EXPECT_NE(test::ReadFile(root.File("jobs/two.xml")).find("<TargetFile>" + output("two.flv") + "</TargetFile>"),
             std::string::npos);
 }
+
+TEST_F(CliBatchTest, ABatchThatCannotRunIsRefusedWithItsReason) {
+  const std::string files = sources();
+  fs::create_directories(root.File("empty"));
+  test::WriteFile(root.File("empty/notes.txt"), "not a clip");
+  const struct {
+    const char* Name;
+    std::string Args;
+    int Status;
+    std::string Says;
+  } cases[] = {
+      {"replacing in a batch", files + " --overwrite", 2, "--overwrite is for one source"},
+      {"a folder without clips", "'" + root.File("empty") + "'", 1,
+       "Warning: " + root.File("empty") + " holds no video or audio files (--recursive takes its sub-folders too).\n"
+       "No video or audio files to convert.\n"},
+      {"settings of a DVD title", "--dvd '" + root.File("empty") + "' --title 1 --save-settings x.xml", 2,
+       "--save-settings takes source files"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string out;
+    EXPECT_EQ(cli("convert --profile 'Flash Video' " + c.Args, &out), c.Status);
+    EXPECT_NE(out.find(c.Says), std::string::npos) << out;
+  }
+  // Without the task database a batch has no queue to run in; a single file still converts alone.
+  fs::remove(root.File("Tamberlin/Velocast/av.cfg"));
+  std::string out;
+  EXPECT_EQ(cli("convert --profile 'Flash Video' " + files, &out), 1);
+  EXPECT_NE(out.find("several sources are converted as tasks of the queue, which needs the task database."),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(fs::exists(output("one.flv")));
+}
