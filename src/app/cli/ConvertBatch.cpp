@@ -129,8 +129,8 @@ int ConvertBatch(const TBatchRequest& request, TCliQueue* queue) {
       batch.AddFailed(file.Source, file.Failure);
   }
   const std::string atOnce = limit > 0 ? std::to_string(limit) : "all";
-  std::printf("Converting %d files to %s with \"%s\", %s at once\n", batch.Count(), request.Folder.c_str(),
-              request.Conversion.Profile->Description.c_str(), atOnce.c_str());
+  std::printf("Converting %d file%s to %s with \"%s\", %s at once\n", batch.Count(), batch.Count() == 1 ? "" : "s",
+              request.Folder.c_str(), request.Conversion.Profile->Description.c_str(), atOnce.c_str());
   std::fflush(stdout);
   return batch.Run();
 }
