@@ -8,10 +8,13 @@
 
 #include "app/cli/CliQueue.h"
 #include "base/Format.h"
+#include "base/PlatformActions.h"
 #include "base/Prompts.h"
 #include "engine/AVConverter.h"
 #include "engine/ImageSequenceName.h"
+#include "tasks/AVConfiguration.h"
 #include "tasks/AVTask.h"
+#include "tasks/ConvertingNode.h"
 #include "tasks/ConversionSettings.h"
 
 namespace vc::cli {
@@ -23,6 +26,21 @@ int64_t fileBytes(const std::string& file) {
   const auto size = std::filesystem::file_size(file, ec);
   return ec ? 0 : static_cast<int64_t>(size);
 }
+
+// While a batch runs, a task that ends between two files sees no task running, and would shut
+// the machine down when that is configured: the batch holds the setting back (the terminal never
+// saves the configuration) and shuts down once, when it has ended.
+class TShutDownAtEnd final {
+ public:
+  TShutDownAtEnd() : FWanted(tasks::Configuration().ShutdownWhenDone) { tasks::Configuration().ShutdownWhenDone = false; }
+  ~TShutDownAtEnd() { tasks::Configuration().ShutdownWhenDone = FWanted; }
+  TShutDownAtEnd(const TShutDownAtEnd&) = delete;
+  TShutDownAtEnd& operator=(const TShutDownAtEnd&) = delete;
+  bool Wanted() const { return FWanted; }
+
+ private:
+  bool FWanted;
+};
 
 // Error boxes as the terminal's prompts show them, but printed above the batch's progress line
 // instead of into it.
@@ -118,15 +136,15 @@ void TCliBatch::watch(TItem& item) {
     // touched afterwards unless it stayed in the queue unfiled.
     if (taskComplete) taskComplete(c);
     if (!*filed) task.OnEnded = taskEnded;
+    --FRunning;
     ended(item, errorText, *stopped, *filed);
+    admitWhileRoom();
   };
 }
 
 void TCliBatch::ended(TItem& item, const std::string& errorText, bool stopped, bool filed) {
-  if (item.State == TState::Running) --FRunning;
   item.Task = nullptr;
   ++FDone;
-  FEndedSinceAdmit = true;
   if (!errorText.empty()) {
     item.State = TState::Failed;
     item.Reason = errorText;
@@ -182,17 +200,18 @@ TBatchFigures TCliBatch::figures() const {
 int TCliBatch::Run() {
   TBatchPrompts prompts(FProgress);
   const base::TScopedService<base::IPrompts> promptsInstalled(base::PromptsService(), prompts);
+  const TShutDownAtEnd shutDown;
   FQueue.List().OnRepaint = [this](const tasks::TNodeObject&) { FProgress.Show(figures()); };
   FProgress.Show(figures(), true);
+  // Each end admits the next file (watch): the batch is done when nothing runs any more.
   admitWhileRoom();
-  while (FRunning > 0) {
-    FEndedSinceAdmit = false;
-    FQueue.Session().RunUntil([this] { return FEndedSinceAdmit || FRunning == 0; }, [this] { stopAll(); });
-    admitWhileRoom();
-  }
+  FQueue.Session().RunUntil([this] { return FRunning == 0; }, [this] { stopAll(); });
   FQueue.List().OnRepaint = nullptr;
   FProgress.End();
-  return summarise();
+  const int status = summarise();
+  // As the queue does when its last task ends.
+  if (shutDown.Wanted() && !FQueue.Queue()->AnyRunning()) base::PlatformActions().ShutDown();
+  return status;
 }
 
 int TCliBatch::summarise() {

@@ -59,7 +59,8 @@ class TCliBatch final {
   bool roomForAnother() const;
   void admitWhileRoom();
   void admit(TItem& item);
-  // Hooks the task's completion: the outcome is noted before the task files itself away.
+  // Hooks the task's completion: the outcome is noted before the task files itself away, and
+  // the next file admitted after.
   void watch(TItem& item);
   void ended(TItem& item, const std::string& errorText, bool stopped, bool filed);
   void stopAll();
@@ -70,9 +71,8 @@ class TCliBatch final {
   TCliQueue& FQueue;
   int FLimit;  // 0 = no limit
   std::vector<std::unique_ptr<TItem>> FItems;  // stable addresses: completion handlers keep them
-  int FRunning = 0;
+  int FRunning = 0;  // admitted and not yet completed
   int FDone = 0;
-  bool FEndedSinceAdmit = false;
   bool FStopping = false;
   TBatchProgress FProgress;
 };
