@@ -10,11 +10,14 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <filesystem>
+#include <optional>
 
 #include "DesktopFixture.h"
+#include "WizardTestSupport.h"
 #include "gui/FormNewConversion.h"
 #include "gui/FramePreview.h"
 #include "gui/WizardBatchList.h"
+#include "gui/WizardFilterPage.h"
 #include "support/Probe.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/TaskCaptions.h"
@@ -30,6 +33,7 @@ class WizardBatchTest : public DesktopTest {
     OutputFolder = Env.File("out");
     tasks::Configuration().OutputFolder = OutputFolder;
     Start();
+    FilterDialogs.emplace();  // in place of the desktop's own
   }
   std::string ClipAs(const std::string& name) {
     const std::string file = Env.File(name);
@@ -58,6 +62,7 @@ class WizardBatchTest : public DesktopTest {
     return cells;
   }
   std::string OutputFolder;
+  std::optional<TUserFilterDialogs> FilterDialogs;
 };
 
 TEST_F(WizardBatchTest, ADropOfThreeFilesQueuesATaskForEachUnderAFreeName) {
@@ -81,6 +86,10 @@ TEST_F(WizardBatchTest, ADropOfThreeFilesQueuesATaskForEachUnderAFreeName) {
     wizard->cbbProfile->setCurrentIndex(wizard->cbbProfile->findText("Flash Video"));
     // The target is the folder, and stays one whatever the profile.
     EXPECT_EQ(wizard->edtSavePath->text().toStdString(), OutputFolder);
+    // A vertical flip on the filter page, for every file.
+    ASSERT_TRUE(PumpUntil([&] { return wizard->btnNext->isEnabled(); }));
+    wizard->btnNext->click();
+    wizard->FilterPage->actNewStdFilter->trigger();
     ASSERT_TRUE(PumpUntil([&] { return wizard->btnFinish->isEnabled(); }));
     wizard->btnFinish->click();
   });
@@ -89,7 +98,11 @@ TEST_F(WizardBatchTest, ADropOfThreeFilesQueuesATaskForEachUnderAFreeName) {
   EXPECT_TRUE(Env.Prompts.Errors.empty()) << Env.Prompts.Errors.front();
 
   std::vector<std::string> targets;
-  for (const auto& task : Form().ConvertingNode()->Tasks()) targets.push_back(task->Settings().TargetFile);
+  for (const auto& task : Form().ConvertingNode()->Tasks()) {
+    targets.push_back(task->Settings().TargetFile);
+    EXPECT_EQ(task->Settings().Profile, "Flash Video");
+    EXPECT_NE(task->Settings().ConvertOptions.FilterOptions.VideoFilters.find("vflip"), std::string::npos);
+  }
   EXPECT_EQ(targets, (std::vector<std::string>{OutputFolder + "/one (2).flv", OutputFolder + "/two.flv",
                                                OutputFolder + "/two (2).flv"}));
   ASSERT_TRUE(PumpUntil([&] { return QueueEmpty(); }));
