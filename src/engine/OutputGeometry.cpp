@@ -53,9 +53,9 @@ std::pair<double, double> fitShape(double aspect, double boxWidth, double boxHei
 //   is fitted into it keeping its shape with square pixels: a phone clip for a 480x320 device
 //   becomes 270x480, the way the device shows its own recordings. Any other picture fills the
 //   profile's size, its shape kept by the sample aspect as before.
-// - Disc and DV targets (FixedFrame) keep the size their standard mandates: a portrait picture is
-//   fitted into a 4:3 frame and pillarboxed; any other fills the frame as before. The box does
-//   not apply to them.
+// - Disc and DV targets and H.263 (FixedFrame) keep the size their standard mandates: a portrait
+//   picture is fitted into a 4:3 frame and pillarboxed; any other fills the frame as before. The
+//   box does not apply to them.
 // - The box, turned to the picture's orientation, shrinks a larger picture to fit keeping its
 //   shape and never enlarges a smaller one.
 // - Sides are rounded to the encoder's multiples, and the sample aspect takes up the difference.

@@ -18,7 +18,7 @@ struct TGeometryRequest {
   int FrameHeight = 0;
   int MaxWidth = 0;          // pixels: the box the picture is fitted into; 0 x 0 none
   int MaxHeight = 0;
-  bool FixedFrame = false;   // a disc or DV target: the frame size is mandated
+  bool FixedFrame = false;   // a disc or DV target, or an encoder of a few fixed sizes: the frame size is mandated
   int WidthMultiple = 1;     // what the encoder takes, pixels
   int HeightMultiple = 1;
 };

@@ -28,8 +28,10 @@ using base::Format;
 
 namespace {
 
-// Disc and DV muxers take only the frame sizes their standards mandate.
-bool mandatesFrameSize(const AVOutputFormat& muxer) {
+// Disc and DV muxers take only the frame sizes their standards mandate, and the H.263 encoder
+// (unlike H.263+) only its five picture formats.
+bool mandatesFrameSize(const AVOutputFormat& muxer, const AVCodec* codec) {
+  if (codec && codec->id == AV_CODEC_ID_H263) return true;
   for (const char* name : {"vcd", "svcd", "dvd", "vob", "dv"})
     if (std::strcmp(muxer.name, name) == 0) return true;
   return false;
@@ -50,7 +52,7 @@ TGeometryRequest geometryRequest(const TVideoOptions& video, const AVCodecContex
   }
   request.MaxWidth = video.MaxFrameWidth;
   request.MaxHeight = video.MaxFrameHeight;
-  request.FixedFrame = mandatesFrameSize(muxer);
+  request.FixedFrame = mandatesFrameSize(muxer, codec);
   const TSizeMultiples multiples = EncoderSizeMultiples(codec, encoder.pix_fmt);
   request.WidthMultiple = multiples.Width;
   request.HeightMultiple = multiples.Height;

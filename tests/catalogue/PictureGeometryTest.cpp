@@ -182,27 +182,32 @@ TEST_F(PictureGeometry, OddSizedSourcesGiveEvenSizesOfTheSameShape) {
   }
 }
 
-// DV50 keeps the source's size, and DV takes nothing but its standard sizes: it has its own
-// 720x576 source in the catalogue suite.
-TEST_F(PictureGeometry, EveryProfileConvertsAnOddSizedSource) {
-  const std::string source = SizedClip(719, 405);
-  for (int i = 0; i < Catalogue->Count(); ++i) {
-    const profiles::TAVProfile& p = Catalogue->Items(i);
-    if (p.Name == "pfDv50") continue;
-    SCOPED_TRACE(p.Name);
-    const TConversionResult run = convert(source, p);
-    EXPECT_EQ(run.ErrorText, "");
-    EXPECT_TRUE(run.ErrorBoxes.empty()) << run.ErrorBoxes.front();
-    std::string file = run.Output;
-    if (const std::vector<std::string> pictures = NumberedPictures(run.Output); !pictures.empty()) file = pictures.front();
-    const TProbe probe(file);
-    ASSERT_TRUE(probe.Ok()) << file;
-    const int video = probe.StreamOfType("video");
-    if (video < 0) continue;  // an audio profile
-    const std::string format = probe.Stream(video, "pix_fmt");
-    if (format.find("420") != std::string::npos) {
-      EXPECT_EQ(static_cast<int>(probe.StreamNumber(video, "width")) % 2, 0) << format;
-      EXPECT_EQ(static_cast<int>(probe.StreamNumber(video, "height")) % 2, 0) << format;
+// Odd sizes and a portrait picture through every profile: each converts, to sizes its encoder
+// takes and without a display matrix. DV50 keeps the source's size, and DV takes nothing but its
+// standard sizes: it has its own 720x576 source in the catalogue suite. The DV muxer also wants
+// its sound in step with 25 fps pictures, which the 30 fps phone clip is not, upright or not.
+TEST_F(PictureGeometry, EveryProfileConvertsOddSizedAndPortraitSources) {
+  for (const std::string& source : {SizedClip(719, 405), PortraitPhoneClip()}) {
+    for (int i = 0; i < Catalogue->Count(); ++i) {
+      const profiles::TAVProfile& p = Catalogue->Items(i);
+      if (p.Name == "pfDv50" || (p.Name == "pfDv" && source == PortraitPhoneClip())) continue;
+      SCOPED_TRACE(p.Name + " with " + source);
+      const TConversionResult run = convert(source, p);
+      EXPECT_EQ(run.ErrorText, "");
+      EXPECT_TRUE(run.ErrorBoxes.empty()) << run.ErrorBoxes.front();
+      std::string file = run.Output;
+      if (const std::vector<std::string> pictures = NumberedPictures(run.Output); !pictures.empty())
+        file = pictures.front();
+      const TProbe probe(file);
+      ASSERT_TRUE(probe.Ok()) << file;
+      const int video = probe.StreamOfType("video");
+      if (video < 0) continue;  // an audio profile
+      EXPECT_FALSE(carriesDisplayMatrix(file));
+      const std::string format = probe.Stream(video, "pix_fmt");
+      if (format.find("420") != std::string::npos) {
+        EXPECT_EQ(static_cast<int>(probe.StreamNumber(video, "width")) % 2, 0) << format;
+        EXPECT_EQ(static_cast<int>(probe.StreamNumber(video, "height")) % 2, 0) << format;
+      }
     }
   }
 }
