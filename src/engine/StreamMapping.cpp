@@ -37,14 +37,15 @@ bool mandatesFrameSize(const AVOutputFormat& muxer, const AVCodec* codec) {
   return false;
 }
 
-// What decides the picture's size: the source stream as decoded, the size the options ask for
-// (set on the encoder when they ask for one), the box and the encoder's multiples.
+// What decides the picture's size: the source stream's pictures as decoded, the size the options
+// ask for (set on the encoder when they ask for one), the box and the encoder's multiples.
 TGeometryRequest geometryRequest(const TVideoOptions& video, const AVCodecContext& encoder, const AVCodec* codec,
-                                 const AVCodecParameters& source, const AVOutputFormat& muxer, bool quarterTurn) {
+                                 const TVideoInput& source, const AVOutputFormat& muxer, bool quarterTurn) {
   TGeometryRequest request;
-  request.SourceWidth = source.width;
-  request.SourceHeight = source.height;
-  request.SourceAspect = video.FrameAspectRatio;
+  request.SourceWidth = source.Width;
+  request.SourceHeight = source.Height;
+  if (source.SampleAspect.num > 0 && source.SampleAspect.den > 0 && source.Height > 0)
+    request.SourceAspect = av_q2d(source.SampleAspect) * source.Width / source.Height;
   request.QuarterTurn = quarterTurn;
   if (video.FrameWidth != 0 || video.FrameHeight != 0) {
     request.FrameWidth = encoder.width;
@@ -200,8 +201,8 @@ void TConversion::prepareEncoding(TOutputStream& output, TInputStream& input) {
       TVideoGraphSettings settings;
       settings.Orientation = media::StreamOrientation(*input.Stream);
       const TOutputGeometry geometry =
-          ComputeOutputGeometry(geometryRequest(FOptions.VideoOptions, *encoder, output.Codec, *in, *output.Muxer->oformat,
-                                                settings.Orientation.QuarterTurn()));
+          ComputeOutputGeometry(geometryRequest(FOptions.VideoOptions, *encoder, output.Codec, source,
+                                                *output.Muxer->oformat, settings.Orientation.QuarterTurn()));
       settings.Width = geometry.FrameWidth;
       settings.Height = geometry.FrameHeight;
       settings.PictureWidth = geometry.PictureWidth;
