@@ -8,10 +8,12 @@
 #include "base/Format.h"
 #include "engine/AudioPath.h"
 #include "engine/Conversion.h"
+#include "engine/OutputGeometry.h"
 #include "engine/TwoPassLog.h"
 #include "engine/VideoPath.h"
 #include "media/AmrNbFrameEncoder.h"
 #include "media/MediaLog.h"
+#include "media/PictureOrientation.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -23,6 +25,42 @@ namespace vc::engine {
 
 using base::EVelocastError;
 using base::Format;
+
+namespace {
+
+// Disc and DV muxers take only the frame sizes their standards mandate, and the H.263 encoder
+// (unlike H.263+) only its five picture formats.
+bool mandatesFrameSize(const AVOutputFormat& muxer, const AVCodec* codec) {
+  if (codec && codec->id == AV_CODEC_ID_H263) return true;
+  for (const char* name : {"vcd", "svcd", "dvd", "vob", "dv"})
+    if (std::strcmp(muxer.name, name) == 0) return true;
+  return false;
+}
+
+// What decides the picture's size: the source stream's pictures as decoded, the size the options
+// ask for (set on the encoder when they ask for one), the box and the encoder's multiples.
+TGeometryRequest geometryRequest(const TVideoOptions& video, const AVCodecContext& encoder, const AVCodec* codec,
+                                 const TVideoInput& source, const AVOutputFormat& muxer, bool quarterTurn) {
+  TGeometryRequest request;
+  request.SourceWidth = source.Width;
+  request.SourceHeight = source.Height;
+  if (source.SampleAspect.num > 0 && source.SampleAspect.den > 0 && source.Height > 0)
+    request.SourceAspect = av_q2d(source.SampleAspect) * source.Width / source.Height;
+  request.QuarterTurn = quarterTurn;
+  if (video.FrameWidth != 0 || video.FrameHeight != 0) {
+    request.FrameWidth = encoder.width;
+    request.FrameHeight = encoder.height;
+  }
+  request.MaxWidth = video.MaxFrameWidth;
+  request.MaxHeight = video.MaxFrameHeight;
+  request.FixedFrame = mandatesFrameSize(muxer, codec);
+  const TSizeMultiples multiples = EncoderSizeMultiples(codec, encoder.pix_fmt);
+  request.WidthMultiple = multiples.Width;
+  request.HeightMultiple = multiples.Height;
+  return request;
+}
+
+}  // namespace
 
 void TConversion::prepareStreams() {
   // Input streams, numbered over all files.
@@ -114,6 +152,7 @@ void TConversion::prepareCopy(TOutputStream& output, TInputStream& input) {
   if (output.Type != AVMEDIA_TYPE_AUDIO && output.Type != AVMEDIA_TYPE_VIDEO && output.Type != AVMEDIA_TYPE_SUBTITLE)
     throw EVelocastError("unknown codec type");
   if (avcodec_parameters_copy(out, in) < 0) throw EVelocastError("failed to allocate extradata");
+  if (!media::CopyDisplayMatrix(*input.Stream, *output.Stream)) throw EVelocastError("no memory");
   // Without a forced tag the muxer picks the tag that fits its container.
   out->codec_tag = static_cast<unsigned>(output.Encoder->codec_tag);
   if (output.Type == AVMEDIA_TYPE_AUDIO) {
@@ -160,8 +199,18 @@ void TConversion::prepareEncoding(TOutputStream& output, TInputStream& input) {
       source.Format = static_cast<AVPixelFormat>(in->format);
       source.SampleAspect = input.Stream->sample_aspect_ratio.num ? input.Stream->sample_aspect_ratio : in->sample_aspect_ratio;
       TVideoGraphSettings settings;
-      settings.Width = encoder->width;
-      settings.Height = encoder->height;
+      settings.Orientation = media::StreamOrientation(*input.Stream);
+      const TOutputGeometry geometry =
+          ComputeOutputGeometry(geometryRequest(FOptions.VideoOptions, *encoder, output.Codec, source,
+                                                *output.Muxer->oformat, settings.Orientation.QuarterTurn()));
+      settings.Width = geometry.FrameWidth;
+      settings.Height = geometry.FrameHeight;
+      settings.PictureWidth = geometry.PictureWidth;
+      settings.PictureHeight = geometry.PictureHeight;
+      encoder->sample_aspect_ratio = geometry.SampleAspect;
+      output.Stream->sample_aspect_ratio = geometry.SampleAspect;
+      // The pictures are written upright: a rotation carried over would turn them again.
+      if (!settings.Orientation.Upright()) av_dict_set(&output.Stream->metadata, "rotate", nullptr, 0);
       settings.Format = encoder->pix_fmt;
       settings.ScalerFlags = FMediaOptions.ScalerFlags();
       settings.Filters = FilterGraphText(FOptions.FilterOptions.VideoFilters,

@@ -57,7 +57,14 @@ void TVideoPath::Build(const TVideoInput& input, const TVideoGraphSettings& sett
                        const std::function<void()>& deinterlaceFailed) {
   FInput = input;
   FSettings = settings;
-  FResample = input.Width != settings.Width || input.Height != settings.Height || input.Format != settings.Format;
+  const bool quarterTurn = settings.Orientation.QuarterTurn();
+  const int uprightWidth = quarterTurn ? input.Height : input.Width;  // pixels, after the head filters
+  const int uprightHeight = quarterTurn ? input.Width : input.Height;
+  const bool padded = settings.PictureWidth > 0 && settings.PictureHeight > 0 &&
+                      (settings.PictureWidth != settings.Width || settings.PictureHeight != settings.Height);
+  const int pictureWidth = padded ? settings.PictureWidth : settings.Width;
+  const int pictureHeight = padded ? settings.PictureHeight : settings.Height;
+  FResample = uprightWidth != settings.Width || uprightHeight != settings.Height || input.Format != settings.Format;
   FSynth.Reset();
   FGraph.reset();
   FSource = nullptr;
@@ -69,9 +76,15 @@ void TVideoPath::Build(const TVideoInput& input, const TVideoGraphSettings& sett
   layout.Source = {input.Width, input.Height, input.Format, microseconds,
                  input.SampleAspect.num ? input.SampleAspect : AVRational{0, 1}, AVRational{0, 1}};
   if (settings.Deinterlace) layout.Head.push_back({"yadif", "", "deinterlace", deinterlaceFailed});
-  if (input.Width != settings.Width || input.Height != settings.Height) {
-    layout.ScaleWidth = settings.Width;
-    layout.ScaleHeight = settings.Height;
+  // After the deinterlacer: it needs the fields as they were recorded.
+  for (auto& filter : media::OrientationFilters(settings.Orientation)) layout.Head.push_back(std::move(filter));
+  if (uprightWidth != pictureWidth || uprightHeight != pictureHeight) {
+    layout.ScaleWidth = pictureWidth;
+    layout.ScaleHeight = pictureHeight;
+  }
+  if (padded) {
+    layout.PadWidth = settings.Width;
+    layout.PadHeight = settings.Height;
   }
   layout.ScalerFlags = settings.ScalerFlags;
   layout.Filters = plan.Graphs.front();

@@ -1,7 +1,7 @@
 #pragma once
 // The video path of one re-encoded output stream: takes decoded pictures and gives encoded
 // packets. A filter graph brings the pictures to the encoder's pixel format and size (buffer
-// source with a microsecond clock, deinterlacer, scaler, the user's filter chain, a sink
+// source with a microsecond clock, deinterlacer, turn upright, scaler and pad, the user's filter chain, a sink
 // restricted to the encoder's pixel format); the frame-rate rule then decides how often each
 // filtered picture is encoded, on the output clock the path owns.
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "media/AVHandles.h"
+#include "media/PictureOrientation.h"
 #include "media/SynthChain.h"
 
 namespace vc::engine {
@@ -35,6 +36,9 @@ struct TVideoInput {
 struct TVideoGraphSettings {
   int Width = 0;   // the encoder's size, pixels
   int Height = 0;
+  int PictureWidth = 0;   // pixels: the scaled picture, centred on black in the encoder's size when
+  int PictureHeight = 0;  // smaller; 0 x 0 fills it
+  media::TOrientation Orientation;  // of the decoded pictures; they are turned upright first
   AVPixelFormat Format = AV_PIX_FMT_NONE;  // the encoder's pixel format
   int ScalerFlags = 0;
   std::string Filters;  // user's filter chain, libavfilter text

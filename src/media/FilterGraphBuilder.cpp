@@ -131,6 +131,11 @@ TFilterGraph BuildFilterGraph(const TFilterGraphLayout& layout) {
     if (layout.ScalerFlags) args += ":" + scalerOptions(*layout.ScalerFlags);
     last = assembly.Link(last, assembly.Add("scale", "scale", args));
   }
+  if (layout.PadWidth && layout.PadHeight) {
+    const std::string args = base::Format("width=%d:height=%d:x=(ow-iw)/2:y=(oh-ih)/2:color=black", *layout.PadWidth,
+                                          *layout.PadHeight);
+    last = assembly.Link(last, assembly.Add("pad", "pad", args));
+  }
   if (BlankFilterText(layout.Filters))
     assembly.Link(last, built.Sink);
   else if (LinkFilterText(graph, layout.Filters, last, built.Sink) < 0)

@@ -1,6 +1,6 @@
 #pragma once
 // The one place a libavfilter video graph is built: a buffer source, the head filters the
-// input's facts call for, an optional scaler, the user's filter text, and a buffer sink limited
+// input's facts call for, an optional scaler and pad, the user's filter text, and a buffer sink limited
 // to the pixel formats the consumer takes. The engine's video path, the preview and the
 // sub-graphs behind "synth" stages differ only in the values of TFilterGraphLayout.
 #include <functional>
@@ -22,8 +22,8 @@ struct TPictureSource {
   AVRational FrameRate{0, 1};            // 0/1 when unknown
 };
 
-// A filter put between the source and the user's text, in list order (deinterlacing today;
-// rotation, tone-mapping, colour and rounding belong here too).
+// A filter put between the source and the scaler, in list order (deinterlacing, turning the
+// picture upright; tone-mapping and colour belong here too).
 struct THeadFilter {
   std::string Name;  // libavfilter's filter name, e.g. "yadif"
   std::string Args;  // its options in libavfilter's syntax; empty for the defaults
@@ -51,6 +51,8 @@ struct TFilterGraphLayout {
   std::optional<int> ScaleWidth;     // set with ScaleHeight: a scaler to this size (pixels) follows the head
   std::optional<int> ScaleHeight;
   std::optional<int> ScalerFlags;    // libswscale flags for every scaler of the graph (scale_sws_opts)
+  std::optional<int> PadWidth;       // set with PadHeight: the scaled picture is centred on a black frame
+  std::optional<int> PadHeight;      // of this size (pixels)
   std::string Filters;               // the user's text, libavfilter syntax; blank links straight through
   const AVPixelFormat* SinkFormats = nullptr;  // AV_PIX_FMT_NONE-terminated; null takes any
   int Threads = 0;                   // 0 for the library's choice

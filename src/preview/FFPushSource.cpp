@@ -174,6 +174,7 @@ void TFFPushSource::openStream(TKind kind) {
       FPictureInput.TimeBase = st->time_base;
       FPictureInput.SampleAspect = FVideoDecoder->sample_aspect_ratio;
       FPictureInput.FrameRate = rate;
+      FPictureInput.Orientation = media::StreamOrientation(*st);
       buildVideoGraph();
       break;
     }

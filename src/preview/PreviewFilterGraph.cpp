@@ -41,6 +41,7 @@ void TPreviewFilterGraph::Build(const TVideoInput& input, const std::string& fil
   if (layout.Source.SampleAspect.num <= 0) layout.Source.SampleAspect = {1, 1};
   // Pictures marked interlaced go through the deinterlacer; the others pass it unchanged.
   if (input.Deinterlace) layout.Head.push_back({"yadif", "mode=send_frame:parity=auto:deint=interlaced", "deinterlace", {}});
+  for (auto& filter : media::OrientationFilters(input.Orientation)) layout.Head.push_back(std::move(filter));
   layout.ScalerFlags = scalerFlags;
   layout.Filters = plan.Graphs.front();
   layout.SinkFormats = plan.Scripts.empty() ? sinkFormats : media::kStageFormats;

@@ -1,13 +1,14 @@
 #pragma once
 // The preview's video filter graph: a buffer source "src" fed with decoded pictures, an optional
-// deinterlacer for bottom-field-first pictures, the user's filter text (translated to today's
-// syntax), and a buffer sink "out" that only takes BGRA, so the library inserts the one
-// conversion the renderer needs.
+// deinterlacer for bottom-field-first pictures, the turn that stands them upright, the user's
+// filter text (translated to today's syntax), and a buffer sink "out" that only takes BGRA, so
+// the library inserts the one conversion the renderer needs.
 #include <string>
 #include <vector>
 
 #include "media/AVHandles.h"
 #include "media/FilterGraphBuilder.h"
+#include "media/PictureOrientation.h"
 #include "media/SynthChain.h"
 
 namespace vc::preview {
@@ -17,6 +18,7 @@ namespace vc::preview {
 struct TVideoInput : media::TPictureSource {
   TVideoInput() { TimeBase = {1, 25}; }
   bool Deinterlace = false;
+  media::TOrientation Orientation;  // the stream's; the pictures are shown upright
 };
 
 class TPreviewFilterGraph final {

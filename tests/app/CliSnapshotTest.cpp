@@ -172,3 +172,25 @@ TEST(CliSnapshotTest, ADvdTitleOrChapterRangeNotOnTheDiscFailsWithItsReason) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.png")));
   }
 }
+
+// A phone's portrait clip stored sideways: the snapshot is upright, as the ffmpeg program turns it.
+TEST(CliSnapshotTest, APortraitClipIsTakenUpright) {
+  const std::string& clip = test::PortraitPhoneClip();
+  test::TTempDir dir;
+  const std::string ours = dir.File("ours.png");
+  const std::string theirs = dir.File("theirs.png");
+  std::string out;
+  ASSERT_EQ(test::RunCommand("XDG_CONFIG_HOME='" + dir.Path() + "' '" VELOCAST_CLI_PATH "' snapshot '" + clip +
+                                 "' --at 0.5 -o '" + ours + "' 2>&1",
+                             &out),
+            0)
+      << out;
+  ASSERT_EQ(test::RunCommand("ffmpeg -v error -y -i '" + clip + "' -vf 'select=gte(t\\,0.5)' -frames:v 1 '" + theirs + "'"),
+            0);
+  EXPECT_EQ(test::ProbeCsv(ours, "-show_entries stream=width,height"), "180,320\n");
+  const std::string a = rgb(ours);
+  const std::string b = rgb(theirs);
+  ASSERT_EQ(a.size(), 180u * 320 * 3);
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_LT(differingBytes(a, b), static_cast<long>(a.size() / 100));
+}

@@ -1,5 +1,6 @@
 #include "support/Fixtures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +67,28 @@ const std::string& LogoPicture() {
       FfmpegFixture("clips", "logo.png",
                     "-f lavfi -i 'color=c=red:s=16x12,drawbox=x=8:y=0:w=8:h=12:color=blue:t=fill' -frames:v 1 -f image2");
   return logo;
+}
+
+const std::string& PortraitPhoneClip() {
+  // This ffmpeg (5.1) writes a display matrix only when it copies a stream: the "rotate" tag
+  // given then becomes the matrix.
+  static const std::string clip = CachedFixture(
+      "clips", "portrait.mp4",
+      std::string(kFfmpeg) +
+          "-f lavfi -i 'color=c=0x303030:s=320x180:r=30,drawbox=x=0:y=0:w=40:h=40:color=white:t=fill' "
+          "-f lavfi -i sine=frequency=440:sample_rate=48000 -t 2 -vf \"select='not(eq(mod(n,5),4))'\" -fps_mode vfr "
+          "-c:v libx264 -pix_fmt yuv420p -c:a aac sideways.mp4 && " +
+          kFfmpeg + "-i sideways.mp4 -c copy -metadata:s:v:0 rotate=90 \"$OUT\"");
+  return clip;
+}
+
+std::string SizedClip(int width, int height) {
+  const int mark = std::min(width, height) / 4;
+  return FfmpegFixture("clips", "sized-" + std::to_string(width) + "x" + std::to_string(height) + ".mkv",
+                       "-f lavfi -i 'color=c=0x303030:s=" + std::to_string(width) + "x" + std::to_string(height) +
+                           ":r=25,setsar=1,drawbox=x=0:y=0:w=" + std::to_string(mark) + ":h=" + std::to_string(mark) +
+                           ":color=white:t=fill' -f lavfi -i sine=frequency=440:sample_rate=48000 -t 1 -c:v ffv1 "
+                           "-c:a pcm_s16le -f matroska");
 }
 
 }  // namespace vc::test

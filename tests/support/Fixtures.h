@@ -31,4 +31,16 @@ const std::string& MislabelledAudio();
 // the pictures it is drawn on.
 const std::string& LogoPicture();
 
+// A phone's portrait recording: 2 s of H.264 (yuv420p) and AAC in MP4 at a variable frame rate
+// (30 fps with every fifth picture left out), the pictures stored sideways at 320x180 with a
+// display matrix that turns them 90 degrees counterclockwise (ffprobe: rotation=90). Dark grey
+// with a white 40x40 mark in the stored picture's top-left corner.
+const std::string& PortraitPhoneClip();
+inline constexpr int kPortraitMark = 40;  // pixels: the side of PortraitPhoneClip's mark
+
+// 1 s at 25 fps of width x height square pixels (any size, odd ones too) in FFV1 and Matroska,
+// dark grey with a white mark of a quarter of the smaller side in the top-left corner, and a
+// 440 Hz tone.
+std::string SizedClip(int width, int height);
+
 }  // namespace vc::test
