@@ -10,6 +10,7 @@
 #include "app/cli/DvdArgs.h"
 #include "app/cli/FilterArgs.h"
 #include "app/cli/RunConversion.h"
+#include "app/cli/TrackArgs.h"
 #include "base/AppPaths.h"
 #include "base/Format.h"
 #include "engine/ImageSequenceName.h"
@@ -38,11 +39,13 @@ struct TConvertRequest {
   bool Overwrite = false;  // an existing target may be replaced
   TDvdRequest Dvd;  // a DVD title instead of a source file
   TFilterList Filters;  // video filters in the order given
+  TTrackRequest Tracks;  // the audio and subtitle tracks
 };
 
 const char* kUsage =
     "Usage: velocast-cli convert --profile NAME SOURCE [-o TARGET [--overwrite]] [--start SEC] [--end SEC]\n"
     "                            [--threads N] [--input-format NAME] [--category ID] [video filters]\n"
+    "                            [--audio-track N] [--subtitles-track N | --burn-subtitles N]\n"
     "       velocast-cli convert --profile NAME --dvd PATH --title N [--chapters A-B] [--angle K] [options]\n";
 
 TCommandLine commandLine(TConvertRequest& request) {
@@ -63,6 +66,7 @@ TCommandLine commandLine(TConvertRequest& request) {
        FillNumber(request.Category, 1, INT32_MAX, "a category number")},
   };
   for (TCliOption& option : DvdOptions(request.Dvd)) line.Options.push_back(std::move(option));
+  for (TCliOption& option : TrackOptions(request.Tracks)) line.Options.push_back(std::move(option));
   line.Readers = {[&](const TArgs& args, size_t& i) { return TakeFilterOption(args, i, request.Filters); }};
   line.ReadersUsage = kFilterUsage;
   line.Word = TakeOneWord(request.Source, [](const std::string& word) {
@@ -87,6 +91,7 @@ std::optional<int> readRequest(const TArgs& args, TConvertRequest& request) {
     std::fputs(kFilterUsage, stderr);
     return 2;
   }
+  if (!TrackChoice(request.Tracks)) return 2;
   if (request.End > 0 && request.End <= request.Start) {
     std::fprintf(stderr, "--end must lie after --start\n");
     return 2;
@@ -242,6 +247,7 @@ int cmdConvert(const TArgs& args) {
   conversion.CategoryId = request.Category > 0 ? request.Category : 0;
   conversion.ThreadCount = request.Threads;
   conversion.InputFormat = request.InputFormat;
+  conversion.Tracks = *TrackChoice(request.Tracks);
   std::unique_ptr<tasks::TConversionSettings> settings = tasks::ComposeConversion(conversion, configuration);
 
   const std::string target = settings->TargetFile;
