@@ -24,6 +24,7 @@
 #include "gui/VirtualTreeEdit.h"
 #include "gui/WizardDvdTab.h"
 #include "gui/WizardFilterPage.h"
+#include "gui/WizardTrackChoice.h"
 #include "media/AVProbe.h"
 #include "media/StreamProtocol.h"
 #include "media/StreamTable.h"
@@ -186,6 +187,7 @@ void TFormNewConversion::tmrUpdateTimer() {
 }
 
 void TFormNewConversion::sourceChange() {
+  TrackChoice->SetSource(onDvdTab() ? std::string() : text(*edtSource));
   UpdatePreview();
   UpdateTargetFile();
   tmrUpdateTimer();  // no need to wait for the timer to show what the new source allows
@@ -365,6 +367,7 @@ std::unique_ptr<tasks::TConversionSettings> TFormNewConversion::GetConversionSet
   request.EndSeconds = FramePreview->SelEnd();
   request.TargetFile = text(*edtSavePath);
   request.CategoryId = FCategoryEdit->CategoryId();
+  request.Tracks = TrackChoice->Choice();
   auto settings = tasks::ComposeConversion(request, tasks::Configuration());
   // The conversion has a title stream of its own; the preview's is no longer needed.
   releaseDvdStream();

@@ -41,6 +41,7 @@ class TFrameVideoInfo;
 class TVirtualTreeEdit;
 class TWizardDvdTab;
 class TWizardFilterPage;
+class TWizardTrackChoice;
 
 // The source file dialog's filter, in the stored "description|patterns|..." form.
 extern const char* const kSourceFileFilter;
@@ -110,6 +111,7 @@ class TFormNewConversion final : public QDialog {
   TFrameVideoInfo* FrameVideoInfoDst = nullptr;
   TFramePreview* FramePreview = nullptr;
   TWizardFilterPage* FilterPage = nullptr;
+  TWizardTrackChoice* TrackChoice = nullptr;
   QPushButton* btnBack = nullptr;
   QPushButton* btnNext = nullptr;
   QPushButton* btnFinish = nullptr;

@@ -17,6 +17,7 @@
 #include "gui/Guarded.h"
 #include "gui/WizardDvdTab.h"
 #include "gui/WizardFilterPage.h"
+#include "gui/WizardTrackChoice.h"
 
 namespace vc::gui {
 
@@ -109,6 +110,7 @@ QWidget* TFormNewConversion::createSettingsPage() {
   auto* left = new QVBoxLayout;
   left->addWidget(tabSource);
   left->addLayout(choices);
+  left->addWidget(TrackChoice = new TWizardTrackChoice);
   left->addWidget(new QLabel(QStringLiteral("Profile Settings:")));
   left->addWidget(FrameVideoInfoDst, 1);
   auto* columns = new QHBoxLayout;

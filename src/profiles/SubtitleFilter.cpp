@@ -13,7 +13,6 @@ const base::TPropTable& TSubtitleFilter::Properties() const {
                                             .Field("FontFile", &C::FontFile)
                                             .Field("CodePage", &C::CodePage)
                                             .Field("FontColor", &C::FontColor)
-                                            .Field("Track", &C::Track, 0)
                                             .Build();
   return table;
 }

@@ -26,7 +26,8 @@ class TSubtitleFilter final : public TAVFilter {
   std::string CodePage;  // character set of the subtitle file ("cp1251"), empty for the default
   TColor FontColor = 0;
   // The subtitle track of a media file (a source's own subtitles), from 1; 0: the file's first,
-  // as for a subtitle file. Stored only when set.
+  // as for a subtitle file. Not published (the filter list's stored form stays as it is), copied
+  // by Assign; it lives on in the filter text.
   int32_t Track = 0;
 };
 
