@@ -14,7 +14,8 @@ QString caption(const media::TSourceTrack& track) {
   QStringList parts;
   if (!track.Language.empty()) parts << QString::fromStdString(track.Language);
   parts << QString::fromStdString(track.Codec);
-  if (track.Channels > 0) parts << (track.Channels == 1 ? QStringLiteral("1 channel") : QStringLiteral("%1 channels").arg(track.Channels));
+  if (track.Channels == 1) parts << QStringLiteral("1 channel");
+  if (track.Channels > 1) parts << QStringLiteral("%1 channels").arg(track.Channels);
   if (!track.Title.empty()) parts << QString::fromStdString(track.Title);
   QString text = QStringLiteral("%1: %2").arg(track.Number).arg(parts.join(QStringLiteral(", ")));
   if (track.Default) text += QStringLiteral(" (default)");
