@@ -1,7 +1,9 @@
 #include "tasks/TrackChoice.h"
 
 #include "base/Errors.h"
+#include "base/Format.h"
 #include "media/FilterJoin.h"
+#include "media/SourceTracks.h"
 #include "profiles/AVFilter.h"
 #include "profiles/SubtitleFilter.h"
 
@@ -27,6 +29,20 @@ std::string withBurnedTrack(const std::string& filters, const std::string& sourc
   return profiles::JoinFilterStrings(items);
 }
 
+// The filter reads the track itself, long after the wizard or the terminal has gone: what it
+// cannot draw is refused now, naming the file.
+void checkBurnable(const std::string& sourceFile, int32_t track) {
+  const media::TSourceTracks tracks = media::ListSourceTracks(sourceFile);
+  const auto count = static_cast<int32_t>(tracks.Subtitles.size());
+  if (track > count)
+    throw base::EVelocastError(base::Format("%s has no subtitle track %d: it has %d", sourceFile.c_str(), track, count));
+  const media::TSourceTrack& chosen = tracks.Subtitles[static_cast<size_t>(track - 1)];
+  if (!chosen.Text)
+    throw base::EVelocastError(base::Format("Subtitle track %d of %s holds pictures (%s); only text subtitles can be "
+                                            "burned in",
+                                            track, sourceFile.c_str(), chosen.Codec.c_str()));
+}
+
 }  // namespace
 
 void ApplyTrackChoice(engine::TAVConvertOptions& options, const TTrackChoice& choice, const std::string& sourceFile) {
@@ -41,6 +57,7 @@ void ApplyTrackChoice(engine::TAVConvertOptions& options, const TTrackChoice& ch
       break;
     case TSubtitleUse::Burn:
       if (sourceFile.empty()) throw base::EVelocastError("Subtitles can be burned in only from a source file");
+      checkBurnable(sourceFile, track);
       options.FilterOptions.VideoFilters = withBurnedTrack(options.FilterOptions.VideoFilters, sourceFile, track);
       options.SubtitleOptions.SubtitleDisable = true;
       options.SubtitleTrack = 0;

@@ -26,7 +26,8 @@ struct TTrackChoice {
 
 // Puts choice into options (after the profile): the audio track, a kept subtitle track, the
 // subtitle filter of a burned one reading sourceFile (joined after the filters already there), or
-// subtitles switched off. Throws when a track is burned from no file.
+// subtitles switched off. Throws, naming the file, when a track is burned from no file, from a
+// file without it or from a track of pictures.
 void ApplyTrackChoice(engine::TAVConvertOptions& options, const TTrackChoice& choice, const std::string& sourceFile);
 
 }  // namespace vc::tasks

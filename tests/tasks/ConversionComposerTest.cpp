@@ -4,6 +4,7 @@
 
 #include "base/Errors.h"
 #include "support/DvdFixture.h"
+#include "support/Fixtures.h"
 #include "media/DvdSources.h"
 #include "media/StreamProtocol.h"
 #include "media/FilterJoin.h"
@@ -103,7 +104,8 @@ TEST(ConversionComposerTest, TheTrackChoiceBecomesOptionsStoredOnlyWhenMade) {
   profiles::TAVProfileList list;
   profiles::BuildCatalogue(list);
   tasks::TConversionRequest request;
-  request.SourceFile = "/media/film.mkv";
+  const std::string clip = test::MultiTrackClip();  // two audio tracks and a SubRip track
+  request.SourceFile = clip;
   request.Profile = &catalogueProfile(list, "Matroska Video");
   request.TargetFile = "/out/film.mkv";
   request.VideoFilters = "vflip";
@@ -126,17 +128,26 @@ TEST(ConversionComposerTest, TheTrackChoiceBecomesOptionsStoredOnlyWhenMade) {
   EXPECT_EQ(stored.ConvertOptions.FilterOptions.VideoFilters, "vflip");
 
   // Burned in: the subtitle filter reads the source's track after the user's filters; no stream.
-  request.Tracks = {.AudioTrack = 0, .Subtitles = tasks::TSubtitleUse::Burn, .SubtitleTrack = 2};
+  request.Tracks = {.AudioTrack = 0, .Subtitles = tasks::TSubtitleUse::Burn, .SubtitleTrack = 1};
   auto burned = tasks::ComposeConversion(request, configuration);
   const auto items = media::SplitFilterJoin(burned->ConvertOptions.FilterOptions.VideoFilters);
   ASSERT_TRUE(items);
-  EXPECT_EQ(*items, (std::vector<std::string>{"vflip", "ass=filename$/media/film.mkv#font$#color$0xFFFFFF00#track$2"}));
+  EXPECT_EQ(*items, (std::vector<std::string>{"vflip", "ass=filename$" + clip + "#font$#color$0xFFFFFF00#track$1"}));
   EXPECT_TRUE(burned->ConvertOptions.SubtitleOptions.SubtitleDisable);
   EXPECT_EQ(burned->ConvertOptions.SubtitleTrack, 0);
   EXPECT_EQ(burned->ConvertOptions.AudioTrack, 0);
 
   request.Tracks = {.AudioTrack = 0, .Subtitles = tasks::TSubtitleUse::LeaveOut, .SubtitleTrack = 0};
   EXPECT_TRUE(tasks::ComposeConversion(request, configuration)->ConvertOptions.SubtitleOptions.SubtitleDisable);
+
+  // A track the source lacks is refused before anything runs.
+  request.Tracks = {.AudioTrack = 0, .Subtitles = tasks::TSubtitleUse::Burn, .SubtitleTrack = 2};
+  try {
+    tasks::ComposeConversion(request, configuration);
+    ADD_FAILURE() << "a missing track was burned";
+  } catch (const base::EVelocastError& e) {
+    EXPECT_EQ(std::string(e.what()), clip + " has no subtitle track 2: it has 1");
+  }
 
   // A DVD title has no file a filter could read its subtitles from.
   tasks::TDvdTitleChoice dvd;
