@@ -2,6 +2,8 @@
 // track, every other audio track and text subtitle (KeepTracks 1), or every stream the container
 // takes, copied, with the source's metadata (KeepTracks 2). Decided while the output streams are
 // made, since a stream cannot be taken out of a muxer once it is there.
+#include <algorithm>
+
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "engine/Conversion.h"
@@ -129,7 +131,13 @@ std::string TConversion::addKeptTrack(TOutputFile& file, int fileIndex, int sour
   const bool picture = stream.disposition & AV_DISPOSITION_ATTACHED_PIC;
   const bool asText = type == AVMEDIA_TYPE_SUBTITLE && TextSubtitleCodecFor(*FOutputFormat, codec) != AV_CODEC_ID_NONE;
   if (FOptions.KeepTracks == 1) {
-    if (type == AVMEDIA_TYPE_AUDIO)
+    // Other audio tracks are encoded as the first one is; without a first one the target has no sound.
+    const bool soundTarget = std::any_of(FOutputStreams.begin(), FOutputStreams.end(), [&](const auto& output) {
+      return output->FileIndex == fileIndex && output->Type == AVMEDIA_TYPE_AUDIO;
+    });
+    if (type == AVMEDIA_TYPE_AUDIO && !soundTarget)
+      return "the target takes no sound";
+    else if (type == AVMEDIA_TYPE_AUDIO)
       newAudioStream(file, fileIndex, true);
     else if (asText)
       newSubtitleStream(file, fileIndex, source, true);

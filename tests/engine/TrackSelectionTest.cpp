@@ -128,6 +128,8 @@ TEST_F(TrackSelectionTest, ChosenTracksAndKeptTracksAreTheOnesWritten) {
       {"subtitles left out as the options say", "none.mkv",
        [](auto& o) { o.KeepTracks = 1, o.SubtitleOptions.SubtitleDisable = true; },
        {"mpeg4//0", "ac3/ger/6", "ac3/eng/2"}},
+      {"no sound as the options say", "silent.mkv",
+       [](auto& o) { o.KeepTracks = 1, o.AudioOptions.AudioDisable = true; }, {"mpeg4//0", "subrip/fra/0"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
