@@ -79,6 +79,8 @@ class TConversion final {
   // The input stream the first output of type takes: the chosen one, else the best rated one of
   // the first input that has the type; -1 when there is none.
   int mainSource(AVMediaType type) const;
+  // A subtitle of codec goes into the container as it is (a remux, or pictures the container takes).
+  bool copiesSubtitle(AVCodecID codec) const;
   // The main subtitle stream has a way into the container (copy or conversion); when not, it is
   // left out and the log says so.
   bool subtitleFits(int fileIndex);

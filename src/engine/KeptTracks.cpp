@@ -72,6 +72,11 @@ int TConversion::mainSource(AVMediaType type) const {
   return -1;
 }
 
+bool TConversion::copiesSubtitle(AVCodecID codec) const {
+  // A remux copies; pictures cannot become text, so they are copied where the container takes them.
+  return (FOptions.KeepTracks >= 2 || !IsTextSubtitle(codec)) && ContainerTakes(*FOutputFormat, codec);
+}
+
 bool TConversion::subtitleFits(int fileIndex) {
   const TSubtitleOptions& subtitle = FOptions.SubtitleOptions;
   // The options' own way; without a choice of tracks a subtitle without one fails as it always has.
@@ -81,7 +86,7 @@ bool TConversion::subtitleFits(int fileIndex) {
   int file = 0;
   const AVStream& stream = sourceStream(source, &file);
   const AVCodecID codec = stream.codecpar->codec_id;
-  if (FOptions.KeepTracks == 2 && ContainerTakes(*FOutputFormat, codec)) return true;
+  if (copiesSubtitle(codec)) return true;
   if (TextSubtitleCodecFor(*FOutputFormat, codec) != AV_CODEC_ID_NONE) return true;
   FHost.EngineLog(AV_LOG_WARNING, Format("Subtitle track %s is left out of %s: %s cannot take it",
                                          TrackLabel(file, stream).c_str(), FOutputNames[fileIndex].c_str(),

@@ -318,13 +318,13 @@ void TConversion::newSubtitleStream(TOutputFile& file, int fileIndex, int source
   const TSubtitleOptions& subtitle = FOptions.SubtitleOptions;
   bool streamCopy = subtitle.SubtitleStreamCopy;
   std::string encoderName = subtitle.SubtitleCodecName;
-  // Chosen or kept tracks with options that name no way of their own: a remux copies what the
-  // container takes, everything else is converted to its text format (subtitleFits has made sure
-  // there is one).
+  // Chosen or kept tracks with options that name no way of their own: a remux, and a subtitle of
+  // pictures, copies what the container takes; text is converted to the container's text format
+  // (subtitleFits has made sure there is a way).
   const bool ownWay = !streamCopy && encoderName.empty() && source >= 0 && tracksChosen();
   if (ownWay) {
     const AVCodecID codec = sourceStream(source).codecpar->codec_id;
-    if (FOptions.KeepTracks == 2 && ContainerTakes(*FOutputFormat, codec)) {
+    if (copiesSubtitle(codec)) {
       streamCopy = true;
     } else if (const AVCodec* encoder = avcodec_find_encoder(TextSubtitleCodecFor(*FOutputFormat, codec))) {
       encoderName = encoder->name;

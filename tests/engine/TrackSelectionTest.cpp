@@ -150,18 +150,23 @@ TEST_F(TrackSelectionTest, AMissingTrackIsRefusedAndAnUnfitOneLeftOutWithALogLin
   Convert(Dir.File("missing-subtitle.mkv"), [](auto& o) { o.SubtitleTrack = 2; });
   EXPECT_EQ(Error, clip + " has no subtitle track 2: it has 1");
 
-  // Pictures cannot become text: DVD subtitles stay out of a re-encode but go into a remux.
+  // Pictures cannot become text: DVD subtitles are copied where the container takes them (a
+  // chosen track, a remux), never converted, and left out of a container without subtitles.
   const std::string pictures = EngineFixture("subs.mkv");
-  const std::string kept = Dir.File("pictures.mkv");
-  TRunRecord run = Convert(kept, [](auto& o) { o.SubtitleTrack = 1; }, pictures);
-  EXPECT_EQ(Error, "");
-  EXPECT_TRUE(Logged(run, "Subtitle track #0:1 (dvd_subtitle) is left out of " + kept));
-  EXPECT_EQ(TProbe(kept).StreamOfType("subtitle"), -1);
-  const std::string remuxed = Dir.File("pictures-remux.mkv");
-  Convert(remuxed, Remux, pictures);
-  EXPECT_EQ(Error, "");
-  EXPECT_EQ(TProbe(remuxed).Stream(1, "codec_name"), "dvd_subtitle");
+  for (const auto& [name, setup] : std::vector<std::pair<std::string, std::function<void(TAVConvertOptions&)>>>{
+           {"pictures.mkv", [](auto& o) { o.SubtitleTrack = 1; }}, {"pictures-remux.mkv", Remux}}) {
+    const std::string copied = Dir.File(name);
+    Convert(copied, setup, pictures);
+    EXPECT_EQ(Error, "") << name;
+    EXPECT_EQ(TProbe(copied).Stream(1, "codec_name"), "dvd_subtitle") << name;
+    EXPECT_EQ(TProbe(copied).Stream(1, "nb_read_packets"), TProbe(pictures).Stream(1, "nb_read_packets")) << name;
+  }
   // AVI takes no subtitles at all.
+  const std::string aviPictures = Dir.File("pictures.avi");
+  TRunRecord run = Convert(aviPictures, [](auto& o) { o.SubtitleTrack = 1; }, pictures);
+  EXPECT_EQ(Error, "");
+  EXPECT_TRUE(Logged(run, "Subtitle track #0:1 (dvd_subtitle) is left out of " + aviPictures));
+  EXPECT_EQ(TProbe(aviPictures).StreamOfType("subtitle"), -1);
   const std::string avi = Dir.File("text.avi");
   run = Convert(avi, [](auto& o) { o.SubtitleTrack = 1; });
   EXPECT_EQ(Error, "");
