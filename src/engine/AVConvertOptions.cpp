@@ -286,6 +286,8 @@ const TPropTable& TAVConvertOptions::Properties() const {
                                       .Field("ThreadCount", &C::ThreadCount, 1)
                                       .Field("StreamMaps", &C::StreamMaps)
                                       .Field("KeepTracks", &C::KeepTracks, 0)
+                                      .Field("AudioTrack", &C::AudioTrack, 0)
+                                      .Field("SubtitleTrack", &C::SubtitleTrack, 0)
                                       .Build();
   return table;
 }
@@ -308,6 +310,8 @@ void TAVConvertOptions::Assign(const TPersistent& source) {
   ThreadCount = s->ThreadCount;
   StreamMaps = s->StreamMaps;
   KeepTracks = s->KeepTracks;
+  AudioTrack = s->AudioTrack;
+  SubtitleTrack = s->SubtitleTrack;
 }
 
 void TAVConvertOptions::SetCodecOption(const std::string& name, const std::string& value) {

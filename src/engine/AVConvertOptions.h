@@ -213,6 +213,13 @@ class TAVConvertOptions final : public TPersistent {
   // subtitle stream); 1 also every other audio track and every text subtitle; 2 every stream the
   // output format takes, with chapters and metadata (remux). Stored only when set.
   int32_t KeepTracks = 0;
+  // The audio track the audio output takes: 0 the one the demuxer rates best (the first input's
+  // default track as a rule); N the first input's Nth audio stream, counted from 1. Stored only
+  // when set.
+  int32_t AudioTrack = 0;
+  // The same for the subtitle output: 0 the best rated subtitle stream; N the first input's Nth
+  // subtitle stream, counted from 1. Stored only when set.
+  int32_t SubtitleTrack = 0;
 };
 
 }  // namespace vc::engine

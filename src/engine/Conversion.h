@@ -52,8 +52,12 @@ class TConversion final {
   void refuseOverwritingInputs() const;
   void openOutputFile(int index);
   void newVideoStream(TOutputFile& file, int fileIndex);
-  void newAudioStream(TOutputFile& file, int fileIndex);
-  void newSubtitleStream(TOutputFile& file, int fileIndex);
+  // kept: a track beyond the first of its kind, which keeps its own language.
+  void newAudioStream(TOutputFile& file, int fileIndex, bool kept = false);
+  // A subtitle stream of source (a global input stream; -1 when not known yet). Without a named
+  // encoder or stream copy in the options it is copied (remux) or converted to the container's
+  // text format.
+  void newSubtitleStream(TOutputFile& file, int fileIndex, int source = -1, bool kept = false);
   // A stream of file with its bitstream filters and frame limit, copied or with its encoder
   // chosen (by name, or the container's default for fileName) and the encoder's context made.
   TOutputStream& newStream(TOutputFile& file, int fileIndex, AVMediaType type, const base::TStrings& filters,
@@ -62,6 +66,29 @@ class TConversion final {
   // The encoder of output (named, or the container's default for fileName); a substitute says so in the log.
   void chooseEncoder(TOutputStream& output, const std::string& name, const std::string& fileName);
   void showErrorBox(const std::string& text);
+
+  // chosen and kept tracks (KeptTracks.cpp)
+  // The options choose a track or keep more than one of each kind.
+  bool tracksChosen() const;
+  // Global index of the input stream file's stream stream, before the input streams are made.
+  int globalStreamIndex(int file, int stream) const;
+  const AVStream& sourceStream(int global, int* file = nullptr) const;
+  // The input stream the options choose for type (AudioTrack, SubtitleTrack); -1 when none is
+  // chosen. Throws, naming the file, when the first input has no such track.
+  int chosenSource(AVMediaType type) const;
+  // The input stream the first output of type takes: the chosen one, else the best rated one of
+  // the first input that has the type; -1 when there is none.
+  int mainSource(AVMediaType type) const;
+  // A subtitle of codec goes into the container as it is (a remux, or pictures the container takes).
+  bool copiesSubtitle(AVCodecID codec) const;
+  // The main subtitle stream has a way into the container (copy or conversion); when not, it is
+  // left out and the log says so.
+  bool subtitleFits(int fileIndex);
+  // Pairs file's streams with the sources chosen for them, adds the subtitle stream when
+  // useSubtitle and the tracks KeepTracks keeps, kind by kind in the source's order.
+  void addKeptTracks(TOutputFile& file, int fileIndex, bool useSubtitle);
+  // One kept track of source; the reason it is left out, or "".
+  std::string addKeptTrack(TOutputFile& file, int fileIndex, int source, const AVStream& stream);
 
   // streams and codecs
   void prepareStreams();

@@ -9,6 +9,7 @@
 #include "base/Format.h"
 #include "engine/AudioPath.h"
 #include "engine/Conversion.h"
+#include "engine/TrackFit.h"
 #include "engine/TwoPassLog.h"
 #include "engine/VideoPath.h"
 #include "media/EncoderLookup.h"
@@ -228,17 +229,21 @@ void TConversion::openInputFile(int index) {
   FInputFiles.push_back(std::move(file));
 }
 
-void TConversion::takeInputStreamValues(TInputFile&, AVStream* stream) {
+void TConversion::takeInputStreamValues(TInputFile& file, AVStream* stream) {
   const AVCodecParameters* parameters = stream->codecpar;
   TVideoOptions& video = FOptions.VideoOptions;
   switch (parameters->codec_type) {
     case AVMEDIA_TYPE_AUDIO:
+      if (FOptions.AudioOptions.AudioDisable) stream->discard = AVDISCARD_ALL;
+      // The output is set up with the chosen track's values, not those of the last track.
+      if (FOptions.AudioTrack > 0 && FInputFiles.empty() &&
+          stream->index != NthStreamOfType(*file.Context(), AVMEDIA_TYPE_AUDIO, FOptions.AudioTrack))
+        break;
       FAudioChannels = parameters->ch_layout.nb_channels;
       FAudioSampleRate = parameters->sample_rate;
       FAudioSampleFmt = static_cast<AVSampleFormat>(parameters->format);
       av_channel_layout_uninit(&FAudioLayout);
       av_channel_layout_copy(&FAudioLayout, &parameters->ch_layout);
-      if (FOptions.AudioOptions.AudioDisable) stream->discard = AVDISCARD_ALL;
       break;
     case AVMEDIA_TYPE_VIDEO: {
       FFrameWidth = parameters->width;

@@ -7,6 +7,7 @@
 #include "engine/AudioPath.h"
 #include "engine/Conversion.h"
 #include "engine/ImageSequenceName.h"
+#include "engine/TrackFit.h"
 #include "media/AmrNbFrameEncoder.h"
 #include "media/EncoderLookup.h"
 
@@ -106,8 +107,10 @@ void TConversion::openOutputFile(int index) {
                   !video.EncoderVideoCodecName.empty();
   bool useAudio = FOutputFormat->audio_codec != AV_CODEC_ID_NONE || audio.AudioStreamCopy ||
                   !audio.EncoderAudioCodecName.empty();
+  // A kept subtitle track finds its own way into a container without a default subtitle codec (MP4).
   bool useSubtitle = FOutputFormat->subtitle_codec != AV_CODEC_ID_NONE ||
-                     FOptions.SubtitleOptions.SubtitleStreamCopy || !FOptions.SubtitleOptions.SubtitleCodecName.empty();
+                     FOptions.SubtitleOptions.SubtitleStreamCopy || !FOptions.SubtitleOptions.SubtitleCodecName.empty() ||
+                     (tracksChosen() && (FOptions.SubtitleTrack > 0 || FOptions.KeepTracks > 0));
   if (!FInputFiles.empty()) {
     bool hasVideo = false, hasAudio = false, hasSubtitle = false;
     for (const auto& input : FInputFiles)
@@ -124,10 +127,14 @@ void TConversion::openOutputFile(int index) {
   useVideo &= !video.VideoDisable;
   useAudio &= !audio.AudioDisable;
   useSubtitle &= !FOptions.SubtitleOptions.SubtitleDisable;
+  useSubtitle = useSubtitle && subtitleFits(index);
 
   if (useVideo) newVideoStream(*file, index);
   if (useAudio) newAudioStream(*file, index);
-  if (useSubtitle) newSubtitleStream(*file, index);
+  if (tracksChosen())
+    addKeptTracks(*file, index, useSubtitle);
+  else if (useSubtitle)
+    newSubtitleStream(*file, index);
 
   for (int i = 0; i < FOptions.MetaData.Count(); ++i)
     av_dict_set(&context->metadata, FOptions.MetaData.Names(i).c_str(), FOptions.MetaData.ValueFromIndex(i).c_str(), 0);
@@ -267,7 +274,7 @@ void TConversion::newVideoStream(TOutputFile& file, int fileIndex) {
   if (hasText(video.VideoLanguage)) setLanguage(output.Stream, video.VideoLanguage);
 }
 
-void TConversion::newAudioStream(TOutputFile& file, int fileIndex) {
+void TConversion::newAudioStream(TOutputFile& file, int fileIndex, bool kept) {
   const TAudioOptions& audio = FOptions.AudioOptions;
   TOutputStream& output =
       newStream(file, fileIndex, AVMEDIA_TYPE_AUDIO, FOptions.MuxerOptions.AudioBitstreamFilters, audio.AudioStreamCopy,
@@ -304,14 +311,30 @@ void TConversion::newAudioStream(TOutputFile& file, int fileIndex) {
     }
     encoder->time_base = AVRational{1, encoder->sample_rate > 0 ? encoder->sample_rate : 1};
   }
-  if (hasText(audio.AudioLanguage)) setLanguage(output.Stream, audio.AudioLanguage);
+  if (!kept && hasText(audio.AudioLanguage)) setLanguage(output.Stream, audio.AudioLanguage);
 }
 
-void TConversion::newSubtitleStream(TOutputFile& file, int fileIndex) {
+void TConversion::newSubtitleStream(TOutputFile& file, int fileIndex, int source, bool kept) {
   const TSubtitleOptions& subtitle = FOptions.SubtitleOptions;
+  bool streamCopy = subtitle.SubtitleStreamCopy;
+  std::string encoderName = subtitle.SubtitleCodecName;
+  // Chosen or kept tracks with options that name no way of their own: a remux, and a subtitle of
+  // pictures, copies what the container takes; text is converted to the container's text format
+  // (subtitleFits has made sure there is a way).
+  const bool ownWay = !streamCopy && encoderName.empty() && source >= 0 && tracksChosen();
+  if (ownWay) {
+    const AVCodecID codec = sourceStream(source).codecpar->codec_id;
+    if (copiesSubtitle(codec)) {
+      streamCopy = true;
+    } else if (const AVCodec* encoder = avcodec_find_encoder(TextSubtitleCodecFor(*FOutputFormat, codec))) {
+      encoderName = encoder->name;
+    }
+  }
   TOutputStream& output =
-      newStream(file, fileIndex, AVMEDIA_TYPE_SUBTITLE, FOptions.MuxerOptions.SubtitleBitstreamFilters,
-                subtitle.SubtitleStreamCopy, subtitle.SubtitleCodecName, "", subtitle.SubtitleCodecTag);
+      newStream(file, fileIndex, AVMEDIA_TYPE_SUBTITLE, kept ? base::TStrings() : FOptions.MuxerOptions.SubtitleBitstreamFilters,
+                streamCopy, encoderName, "", kept ? 0 : subtitle.SubtitleCodecTag);
+  // The way was chosen for this source: it must be the one paired with the stream.
+  if (ownWay) output.SourceIndex = source;
   AVCodecContext* encoder = output.Encoder.get();
   if (!output.StreamCopy && output.Codec) {
     encoder->codec_id = output.Codec->id;
@@ -319,7 +342,7 @@ void TConversion::newSubtitleStream(TOutputFile& file, int fileIndex) {
                                     AV_OPT_FLAG_SUBTITLE_PARAM | AV_OPT_FLAG_ENCODING_PARAM);
     FMediaOptions.FillEncoderPrivateOptions(AVMEDIA_TYPE_SUBTITLE, output.EncoderOptions);
   }
-  if (!subtitle.SubtitleLanguage.empty()) setLanguage(output.Stream, subtitle.SubtitleLanguage);
+  if (!kept && !subtitle.SubtitleLanguage.empty()) setLanguage(output.Stream, subtitle.SubtitleLanguage);
 }
 
 }  // namespace vc::engine

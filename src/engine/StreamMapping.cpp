@@ -110,7 +110,11 @@ void TConversion::selectSources() {
     TOutputStream& output = *FOutputStreams[i];
     int source = -1;
     int sync = -1;
-    if (!FStreamMaps.empty()) {
+    if (output.SourceIndex >= 0) {
+      // Paired when the stream was made (a chosen or kept track).
+      source = output.SourceIndex;
+      sync = source;
+    } else if (!FStreamMaps.empty()) {
       const TStreamMap& map = FStreamMaps[i];
       source = FInputFiles[static_cast<size_t>(map.File)]->FirstStream + map.Stream;
       sync = FInputFiles[static_cast<size_t>(map.SyncFile)]->FirstStream + map.SyncStream;

@@ -25,6 +25,7 @@
 #include "gui/WizardBatchList.h"
 #include "gui/WizardDvdTab.h"
 #include "gui/WizardFilterPage.h"
+#include "gui/WizardTrackChoice.h"
 #include "media/AVProbe.h"
 #include "media/StreamProtocol.h"
 #include "media/StreamTable.h"
@@ -200,6 +201,7 @@ void TFormNewConversion::tmrUpdateTimer() {
 }
 
 void TFormNewConversion::sourceChange() {
+  TrackChoice->SetSource(onDvdTab() ? std::string() : text(*edtSource));
   UpdatePreview();
   UpdateTargetFile();
   tmrUpdateTimer();  // no need to wait for the timer to show what the new source allows
@@ -383,6 +385,8 @@ std::unique_ptr<tasks::TConversionSettings> TFormNewConversion::GetConversionSet
   request.StartSeconds = FramePreview->SelStart();
   request.EndSeconds = FramePreview->SelEnd();
   request.TargetFile = text(*edtSavePath);
+  // Track numbers are the one source's; a batch converts each file's default tracks.
+  request.Tracks = TrackChoice->Choice();
   auto settings = tasks::ComposeConversion(request, tasks::Configuration());
   // The conversion has a title stream of its own; the preview's is no longer needed.
   releaseDvdStream();

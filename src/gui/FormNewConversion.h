@@ -44,6 +44,7 @@ class TVirtualTreeEdit;
 class TWizardBatchList;
 class TWizardDvdTab;
 class TWizardFilterPage;
+class TWizardTrackChoice;
 
 // The files a source dialog gave; none when the user cancelled. Made implicitly from one name
 // (empty for none) or from a list, so a dialog may answer with either.
@@ -134,6 +135,7 @@ class TFormNewConversion final : public QDialog {
   TFramePreview* FramePreview = nullptr;
   TWizardBatchList* BatchList = nullptr;  // in the preview's place for a batch
   TWizardFilterPage* FilterPage = nullptr;
+  TWizardTrackChoice* TrackChoice = nullptr;
   QPushButton* btnBack = nullptr;
   QPushButton* btnNext = nullptr;
   QPushButton* btnFinish = nullptr;

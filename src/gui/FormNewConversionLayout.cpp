@@ -18,6 +18,7 @@
 #include "gui/WizardBatchList.h"
 #include "gui/WizardDvdTab.h"
 #include "gui/WizardFilterPage.h"
+#include "gui/WizardTrackChoice.h"
 
 namespace vc::gui {
 
@@ -113,6 +114,7 @@ QWidget* TFormNewConversion::createSettingsPage() {
   auto* left = new QVBoxLayout;
   left->addWidget(tabSource);
   left->addLayout(choices);
+  left->addWidget(TrackChoice = new TWizardTrackChoice);
   left->addWidget(new QLabel(QStringLiteral("Profile Settings:")));
   left->addWidget(FrameVideoInfoDst, 1);
   auto* columns = new QHBoxLayout;

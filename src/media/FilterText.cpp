@@ -212,26 +212,33 @@ std::string translateSubtitles(const std::string& item) {
   static const std::string colourStart = "#color$0x";
   const size_t fileEnd = item.find(fontStart, prefix.size());
   size_t fontEnd = std::string::npos;
-  std::string hex, codePage;
+  std::string hex, track, codePage;
   for (size_t at = fileEnd == std::string::npos ? std::string::npos
                                                 : item.find(colourStart, fileEnd + fontStart.size());
        at != std::string::npos; at = item.find(colourStart, at + 1)) {
     TScanner tail(std::string_view(item).substr(at + colourStart.size()));
-    if (tail.Hex(hex) && (tail.AtEnd() || tail.Literal("#codepage$"))) {
+    track.clear();
+    if (tail.Hex(hex) && (!tail.Literal("#track$") || tail.Integer(track)) &&
+        (tail.AtEnd() || tail.Literal("#codepage$"))) {
       codePage = tail.Rest();
       fontEnd = at;
       break;
     }
   }
   if (fontEnd == std::string::npos)
-    throw TItemError{"not a subtitle filter of the form ass=filename$FILE#font$FONT#color$0x..[#codepage$NAME]"};
+    throw TItemError{
+        "not a subtitle filter of the form ass=filename$FILE#font$FONT#color$0x..[#track$N][#codepage$NAME]"};
   const size_t fontFrom = fileEnd + fontStart.size();
   const std::string file = readOldPath(item.substr(prefix.size(), fileEnd - prefix.size()));
   const std::string font = readOldPath(item.substr(fontFrom, fontEnd - fontFrom));
   const std::string colour = assColour(hex);
   if (file.empty()) throw TItemError{"the subtitle file is empty"};
+  const int32_t trackNumber = track.empty() ? 0 : readInt(track);
+  if (!track.empty() && trackNumber < 1) throw TItemError{"the subtitle track " + track + " is not a number from 1"};
 
   std::string out = "subtitles=filename=" + EscapeFilterArgument(fileUrl(file));
+  // A media file's subtitle track, counted from 1 here and from 0 by the filter.
+  if (trackNumber > 0) out += Format(":stream_index=%d", trackNumber - 1);
   std::string style;
   if (!font.empty()) {
     const auto face = ReadFontFace(font);

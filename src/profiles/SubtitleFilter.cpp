@@ -24,11 +24,13 @@ void TSubtitleFilter::Assign(const base::TPersistent& source) {
   FontFile = s->FontFile;
   CodePage = s->CodePage;
   FontColor = s->FontColor;
+  Track = s->Track;
 }
 
 std::string TSubtitleFilter::GetFilterString() const {
   std::string text = base::Format("ass=filename$%s#font$%s#color$0x%X00", DoubledBackslashes(SubtitleFile).c_str(),
                                   DoubledBackslashes(FontFile).c_str(), ColorToRGB(FontColor));
+  if (Track > 0) text += base::Format("#track$%d", Track);
   if (!CodePage.empty()) text += "#codepage$" + CodePage;
   return text;
 }

@@ -44,6 +44,7 @@ std::unique_ptr<TConversionSettings> ComposeConversion(const TConversionRequest&
   if (request.ThreadCount > 0) options.ThreadCount = request.ThreadCount;
   if (!request.InputFormat.empty()) options.InputFormat = request.InputFormat;
   ApplyTimeRange(options, request.StartSeconds, request.EndSeconds);
+  ApplyTrackChoice(options, request.Tracks, request.Dvd ? std::string() : request.SourceFile);
 
   // The source last: a DVD title's stream is made here, and nothing may fail after it.
   if (request.Dvd) {

@@ -11,6 +11,7 @@
 #include "media/DvdSources.h"
 #include "profiles/AVProfile.h"
 #include "tasks/ConversionSettings.h"
+#include "tasks/TrackChoice.h"
 
 namespace vc::tasks {
 
@@ -38,10 +39,11 @@ struct TConversionRequest {
   int32_t CategoryId = 0;    // category the result is filed under; 0 = none chosen (the root)
   int ThreadCount = 0;       // codec threads; 0 = the configured count
   std::string InputFormat;   // forced input format name; empty = probed
+  TTrackChoice Tracks;       // the audio and subtitle tracks; empty = as the profile has it
 };
 
 // The settings of the conversion request asks for: filters first, then the profile's options
-// with the thread count, then the time range. For a DVD title the title stream is opened last, so
+// with the thread count, then the time range and the track choice. For a DVD title the title stream is opened last, so
 // nothing fails after it exists; the conversion that reads it destroys it. Raises what the
 // profile raises and the title stream's errors.
 std::unique_ptr<TConversionSettings> ComposeConversion(const TConversionRequest& request,

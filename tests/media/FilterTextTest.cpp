@@ -111,6 +111,9 @@ TEST(FilterTextTest, RewritesEachOldForm) {
        ":force_style=FontName=DejaVu Serif\\,Bold=1\\,Italic=0\\,PrimaryColour=&H00FF0000:charenc=cp1251"},
       {"ass=filename$/s/a.srt#font$#color$0x000",
        "subtitles=filename=file\\\\:/s/a.srt:force_style=PrimaryColour=&H00000000"},
+      // A media file's own subtitle track, counted from 1 (the filter counts from 0).
+      {"ass=filename$/s/film.mkv#font$#color$0xFFFFFF00#track$2#codepage$cp1251",
+       "subtitles=filename=file\\\\:/s/film.mkv:stream_index=1:force_style=PrimaryColour=&H00FFFFFF:charenc=cp1251"},
   };
   for (const auto& [stored, expected] : cases) EXPECT_EQ(TranslateFilterText(stored), expected) << stored;
 }
@@ -127,6 +130,8 @@ TEST(FilterTextTest, OldFormThatCannotBeReadFailsNamingTheItem) {
       "ass=filename$#font$" + kFont + "#color$0xFF00",
       "ass=filename$/s/a.srt#font$/no/such/font.ttf#color$0xFF00",
       "ass=filename$/s/a.srt#font$/usr/share/fonts/truetype/dejavu#color$0xFF00",
+      "ass=filename$/s/a.mkv#font$#color$0xFF00#track$0",
+      "ass=filename$/s/a.mkv#font$#color$0xFF00#track$two",
       "rotate=4294967296",
   };
   for (const auto& item : cases) {

@@ -91,4 +91,22 @@ std::string SizedClip(int width, int height) {
                            "-c:a pcm_s16le -f matroska");
 }
 
+const std::string& MultiTrackClip() {
+  static const std::string file = CachedFixture(
+      "clips", "tracks.mkv",
+      "printf '1\n00:00:00,500 --> 00:00:02,500\nHello there\n\n2\n00:00:03,000 --> 00:00:04,500\nSecond line\n' "
+      "> subs.srt && "
+      "printf ';FFMETADATA1\ntitle=Tracks\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=2000\ntitle=One\n"
+      "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=5000\ntitle=Two\n' > chapters.txt && " +
+          std::string(kFfmpeg) +
+          "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 "
+          "-f lavfi -i sine=frequency=880:sample_rate=44100 -i subs.srt -i chapters.txt -t 5 "
+          "-map 0:v -map 1:a -map 2:a -map 3:s -map_metadata 4 -map_chapters 4 "
+          "-c:v libx264 -preset ultrafast -c:a:0 ac3 -ac:a:0 6 -c:a:1 aac -ac:a:1 2 -c:s srt "
+          "-metadata:s:a:0 language=ger -metadata:s:a:0 title=Surround -metadata:s:a:1 language=eng "
+          "-metadata:s:a:1 title=Stereo -metadata:s:s:0 language=fra "
+          "-disposition:a:0 default -disposition:a:1 0 \"$OUT\"");
+  return file;
+}
+
 }  // namespace vc::test

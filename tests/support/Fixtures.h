@@ -43,4 +43,10 @@ inline constexpr int kPortraitMark = 40;  // pixels: the side of PortraitPhoneCl
 // 440 Hz tone.
 std::string SizedClip(int width, int height);
 
+// A 5 s Matroska file with several tracks: H.264 320x240 at 25 fps; audio 1 AC-3 5.1 48 kHz,
+// "ger", titled "Surround", the default track; audio 2 AAC stereo 44.1 kHz, "eng", "Stereo";
+// a SubRip track "fra" with two lines (0.5-2.5 s "Hello there", 3-4.5 s "Second line"); two
+// chapters ("One" 0-2 s, "Two" 2-5 s).
+const std::string& MultiTrackClip();
+
 }  // namespace vc::test

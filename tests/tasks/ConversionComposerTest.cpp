@@ -2,9 +2,12 @@
 // convert both run.
 #include <gtest/gtest.h>
 
+#include "base/Errors.h"
 #include "support/DvdFixture.h"
+#include "support/Fixtures.h"
 #include "media/DvdSources.h"
 #include "media/StreamProtocol.h"
+#include "media/FilterJoin.h"
 #include "media/StreamTable.h"
 #include "profiles/AVProfileList.h"
 #include "profiles/ProfileCatalogue.h"
@@ -95,4 +98,60 @@ TEST(ConversionComposerTest, ADvdTitleFillsTheDvdFieldsAndOpensItsTitleStreamOnc
   EXPECT_TRUE(media::StreamTable().IsLive(stream));
   media::DiscardUnopenedStream(settings->SourceFile);
   EXPECT_FALSE(media::StreamTable().IsLive(stream));
+}
+
+TEST(ConversionComposerTest, TheTrackChoiceBecomesOptionsStoredOnlyWhenMade) {
+  profiles::TAVProfileList list;
+  profiles::BuildCatalogue(list);
+  tasks::TConversionRequest request;
+  const std::string clip = test::MultiTrackClip();  // two audio tracks and a SubRip track
+  request.SourceFile = clip;
+  request.Profile = &catalogueProfile(list, "Matroska Video");
+  request.TargetFile = "/out/film.mkv";
+  request.VideoFilters = "vflip";
+  const tasks::TAVConfiguration configuration;
+
+  // No choice: the profile's options, and nothing new in the stored form.
+  auto plain = tasks::ComposeConversion(request, configuration);
+  EXPECT_TRUE(plain->ConvertOptions.SubtitleOptions.SubtitleDisable);  // as the catalogue has it
+  for (const char* name : {"AudioTrack", "SubtitleTrack", "KeepTracks"})
+    EXPECT_EQ(plain->ToXml().find(name), std::string::npos) << name;
+
+  // The second audio track and the first subtitle track kept; read back from the stored form.
+  request.Tracks = {.AudioTrack = 2, .Subtitles = tasks::TSubtitleUse::Keep, .SubtitleTrack = 0};
+  auto kept = tasks::ComposeConversion(request, configuration);
+  tasks::TConversionSettings stored;
+  stored.FromXml(kept->ToXml());
+  EXPECT_EQ(stored.ConvertOptions.AudioTrack, 2);
+  EXPECT_EQ(stored.ConvertOptions.SubtitleTrack, 1);
+  EXPECT_FALSE(stored.ConvertOptions.SubtitleOptions.SubtitleDisable);
+  EXPECT_EQ(stored.ConvertOptions.FilterOptions.VideoFilters, "vflip");
+
+  // Burned in: the subtitle filter reads the source's track after the user's filters; no stream.
+  request.Tracks = {.AudioTrack = 0, .Subtitles = tasks::TSubtitleUse::Burn, .SubtitleTrack = 1};
+  auto burned = tasks::ComposeConversion(request, configuration);
+  const auto items = media::SplitFilterJoin(burned->ConvertOptions.FilterOptions.VideoFilters);
+  ASSERT_TRUE(items);
+  EXPECT_EQ(*items, (std::vector<std::string>{"vflip", "ass=filename$" + clip + "#font$#color$0xFFFFFF00#track$1"}));
+  EXPECT_TRUE(burned->ConvertOptions.SubtitleOptions.SubtitleDisable);
+  EXPECT_EQ(burned->ConvertOptions.SubtitleTrack, 0);
+  EXPECT_EQ(burned->ConvertOptions.AudioTrack, 0);
+
+  request.Tracks = {.AudioTrack = 0, .Subtitles = tasks::TSubtitleUse::LeaveOut, .SubtitleTrack = 0};
+  EXPECT_TRUE(tasks::ComposeConversion(request, configuration)->ConvertOptions.SubtitleOptions.SubtitleDisable);
+
+  // A track the source lacks is refused before anything runs.
+  request.Tracks = {.AudioTrack = 0, .Subtitles = tasks::TSubtitleUse::Burn, .SubtitleTrack = 2};
+  try {
+    tasks::ComposeConversion(request, configuration);
+    ADD_FAILURE() << "a missing track was burned";
+  } catch (const base::EVelocastError& e) {
+    EXPECT_EQ(std::string(e.what()), clip + " has no subtitle track 2: it has 1");
+  }
+
+  // A DVD title has no file a filter could read its subtitles from.
+  tasks::TDvdTitleChoice dvd;
+  request.Dvd = dvd;
+  request.Tracks = {.AudioTrack = 0, .Subtitles = tasks::TSubtitleUse::Burn, .SubtitleTrack = 1};
+  EXPECT_THROW(tasks::ComposeConversion(request, configuration), base::EVelocastError);
 }

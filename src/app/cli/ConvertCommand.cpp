@@ -12,6 +12,7 @@
 #include "app/cli/FilterArgs.h"
 #include "app/cli/RunConversion.h"
 #include "app/cli/SettingsFile.h"
+#include "app/cli/TrackArgs.h"
 #include "base/AppPaths.h"
 #include "base/Format.h"
 #include "engine/ImageSequenceName.h"
@@ -43,12 +44,13 @@ struct TConvertRequest {
   bool Overwrite = false;  // an existing target may be replaced
   TDvdRequest Dvd;  // a DVD title instead of a source file
   TFilterList Filters;  // video filters in the order given
+  TTrackRequest Tracks;  // the audio and subtitle tracks
 };
 
 const char* kUsage =
     "Usage: velocast-cli convert --profile NAME SOURCE [-o TARGET [--overwrite]] [--start SEC] [--end SEC]\n"
     "                            [--threads N] [--input-format NAME] [--category ID] [--save-settings FILE]\n"
-    "                            [video filters]\n"
+    "                            [--audio-track N] [--subtitles-track N | --burn-subtitles N] [video filters]\n"
     "       velocast-cli convert --profile NAME SOURCE... [-o FOLDER] [--jobs N] [--recursive]\n"
     "                            [--save-settings FOLDER] [options]\n"
     "       velocast-cli convert --profile NAME --dvd PATH --title N [--chapters A-B] [--angle K] [options]\n"
@@ -82,6 +84,7 @@ TCommandLine commandLine(TConvertRequest& request) {
        FillText(request.SaveSettings)},
   };
   for (TCliOption& option : DvdOptions(request.Dvd)) line.Options.push_back(std::move(option));
+  for (TCliOption& option : TrackOptions(request.Tracks)) line.Options.push_back(std::move(option));
   line.Readers = {[&](const TArgs& args, size_t& i) { return TakeFilterOption(args, i, request.Filters); }};
   line.ReadersUsage = kFilterUsage;
   line.Word = [&request](const std::string& word) {
@@ -107,6 +110,7 @@ std::optional<int> readRequest(const TArgs& args, TConvertRequest& request) {
     std::fputs(kFilterUsage, stderr);
     return 2;
   }
+  if (!TrackChoice(request.Tracks)) return 2;
   if (request.End > 0 && request.End <= request.Start) {
     std::fprintf(stderr, "--end must lie after --start\n");
     return 2;
@@ -265,6 +269,8 @@ int cmdConvert(const TArgs& args) {
   conversion.CategoryId = request.Category > 0 ? request.Category : 0;
   conversion.ThreadCount = request.Threads;
   conversion.InputFormat = request.InputFormat;
+  // A batch takes the same track numbers from every file: a season's episodes share a layout.
+  conversion.Tracks = *TrackChoice(request.Tracks);
 
   if (batch) {
     TBatchRequest batchRequest{.Sources = request.Sources,
