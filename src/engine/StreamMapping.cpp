@@ -11,6 +11,7 @@
 #include "engine/TwoPassLog.h"
 #include "engine/VideoPath.h"
 #include "media/AmrNbFrameEncoder.h"
+#include "media/ColourFilters.h"
 #include "media/MediaLog.h"
 
 extern "C" {
@@ -23,6 +24,20 @@ namespace vc::engine {
 
 using base::EVelocastError;
 using base::Format;
+
+namespace {
+
+// The colour head filters of a re-encoded video stream; the encoder is tagged with the colour
+// they give, before it opens and writes its headers.
+std::vector<media::THeadFilter> planColour(AVCodecContext& encoder, const AVCodecParameters& in) {
+  const media::TColourPicture source{in.height, static_cast<AVPixelFormat>(in.format), media::ColourTagsOf(in)};
+  const media::TColourPicture target{encoder.height, encoder.pix_fmt, {.Range = encoder.color_range}};
+  const media::TColourPlan plan = media::PlanColour(source, target);
+  media::TagEncoder(encoder, plan.Output);
+  return plan.Head;
+}
+
+}  // namespace
 
 void TConversion::prepareStreams() {
   // Input streams, numbered over all files.
@@ -167,6 +182,7 @@ void TConversion::prepareEncoding(TOutputStream& output, TInputStream& input) {
       settings.Filters = FilterGraphText(FOptions.FilterOptions.VideoFilters,
                                          [this](const std::string& line) { FHost.LibraryLog(AV_LOG_ERROR, line); });
       settings.Deinterlace = FOptions.VideoOptions.Deinterlace;
+      settings.ColourHead = planColour(*encoder, *in);
       settings.Threads = FOptions.ThreadCount;
       const TVideoOptions& video = FOptions.VideoOptions;
       TVideoRateSettings rate;

@@ -8,8 +8,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "media/AVHandles.h"
+#include "media/FilterGraphBuilder.h"
 #include "media/SynthChain.h"
 
 namespace vc::engine {
@@ -39,6 +41,7 @@ struct TVideoGraphSettings {
   int ScalerFlags = 0;
   std::string Filters;  // user's filter chain, libavfilter text
   bool Deinterlace = false;
+  std::vector<media::THeadFilter> ColourHead;  // tone-mapping or matrix conversion (media/ColourFilters.h)
   int Threads = 1;
 };
 

@@ -1,0 +1,50 @@
+#include "support/ColourFixtures.h"
+
+#include <numeric>
+
+#include "base/Format.h"
+#include "support/Decode.h"
+#include "support/Fixtures.h"
+#include "support/TestSupport.h"
+
+namespace vc::test {
+
+namespace {
+constexpr const char* kTenBitPicture =
+    "-f lavfi -i testsrc2=size=320x240:rate=25:duration=2 -vf format=yuv420p10le "
+    "-c:v libx265 -x265-params log-level=error -pix_fmt yuv420p10le -tag:v hvc1 ";
+}  // namespace
+
+const std::string& HevcTenBitClip() {
+  static const std::string clip = FfmpegFixture("colour", "hevc10.mp4", kTenBitPicture);
+  return clip;
+}
+
+const std::string& HlgClip() {
+  static const std::string clip =
+      FfmpegFixture("colour", "hlg.mp4",
+                    std::string(kTenBitPicture) + "-color_primaries bt2020 -color_trc arib-std-b67 -colorspace bt2020nc");
+  return clip;
+}
+
+std::string SolidColourClip(int width, int height, bool sd) {
+  const char* matrix = sd ? "bt601" : "bt709";
+  const char* tag = sd ? "smpte170m" : "bt709";
+  return FfmpegFixture(
+      "colour", base::Format("solid-%dx%d-%s.mp4", width, height, tag),
+      base::Format("-f lavfi -i color=c=0x%02X%02X%02X:size=%dx%d:rate=25:duration=1 "
+                   "-vf format=rgb24,scale=out_color_matrix=%s:out_range=tv,format=yuv420p "
+                   "-c:v libx264 -color_primaries %s -color_trc %s -colorspace %s -color_range tv",
+                   kSolidColour[0], kSolidColour[1], kSolidColour[2], width, height, matrix, tag, tag, tag));
+}
+
+double MeanLuma(const std::string& file, const std::string& filters) {
+  const std::string chain = filters.empty() ? "extractplanes=y" : filters + ",extractplanes=y";
+  const std::string luma = DecodeRaw(file, "-vf " + ShellQuoted(chain) + " -f rawvideo -pix_fmt gray");
+  if (luma.empty()) return -1;
+  const double sum = std::accumulate(luma.begin(), luma.end(), 0.0,
+                                     [](double total, char sample) { return total + static_cast<unsigned char>(sample); });
+  return sum / static_cast<double>(luma.size());
+}
+
+}  // namespace vc::test

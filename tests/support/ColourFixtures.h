@@ -1,0 +1,28 @@
+#pragma once
+// Clips whose colour the engine must carry or change: high bit depth, HDR transfer and tagged
+// matrices, made with the ffmpeg program on first use (Fixtures.h).
+#include <string>
+
+namespace vc::test {
+
+// 2 s of testsrc2, 320x240 at 25 fps, HEVC Main 10 (libx265, yuv420p10le) in MP4, untagged.
+const std::string& HevcTenBitClip();
+// The same picture as 10-bit HEVC tagged HLG: BT.2020 primaries and matrix, transfer arib-std-b67.
+const std::string& HlgClip();
+// 1 s of one colour (RGB C0 20 40), converted to YUV with the BT.709 matrix and tagged so
+// (primaries, transfer and matrix bt709, limited range), at width x height, H.264 in MP4; with
+// the BT.601 matrix and tagged smpte170m when sd is set.
+std::string SolidColourClip(int width, int height, bool sd = false);
+// The colour of SolidColourClip's pictures.
+inline constexpr unsigned char kSolidColour[3] = {0xC0, 0x20, 0x40};
+
+// The ffmpeg program's tone-mapping of an HDR file to BT.709 SDR (zscale and tonemap), which
+// the engine's pictures are compared with: the filter text of its -vf.
+inline constexpr const char* kToneMapOracle =
+    "zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,tonemap=hable:desat=0,"
+    "zscale=t=bt709:m=bt709:r=tv,format=yuv420p";
+
+// Mean of the luma samples (0..255) of the pictures ffmpeg decodes from file; -1 when it cannot.
+double MeanLuma(const std::string& file, const std::string& filters = "");
+
+}  // namespace vc::test
