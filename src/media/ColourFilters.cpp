@@ -78,9 +78,11 @@ std::string zscaleInput(const TColourTags& tags) {
 TColourPlan toneMap(const TColourPicture& source, const TColourPicture& target) {
   TColourPlan plan;
   plan.ToneMapped = true;
-  const AVColorRange range = isYuv(target.Format) ? rangeOf(target) : AVCOL_RANGE_JPEG;
+  // An RGB target (the preview, pictures) takes the same 4:2:0 pictures, read back by their tags,
+  // so it shows what a conversion gives; zscale's own RGB output is up to 8 levels brighter.
   const bool eightBitYuv = isYuv(target.Format) && depthOf(target.Format) <= 8;
-  const std::string format = eightBitYuv ? av_get_pix_fmt_name(target.Format) : isYuv(target.Format) ? "yuv420p" : "gbrp";
+  const AVColorRange range = eightBitYuv ? rangeOf(target) : AVCOL_RANGE_MPEG;
+  const std::string format = eightBitYuv ? av_get_pix_fmt_name(target.Format) : "yuv420p";
   plan.Head = {
       {"zscale", zscaleInput(source.Tags) + ":t=linear:npl=100", "hdr linear", {}},
       {"format", "pix_fmts=gbrpf32le", "hdr float", {}},
@@ -90,6 +92,20 @@ TColourPlan toneMap(const TColourPicture& source, const TColourPicture& target) 
       {"format", "pix_fmts=" + format, "sdr format", {}},
   };
   if (isYuv(target.Format)) plan.Output = {AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709, range};
+  return plan;
+}
+
+// An RGB target: the scaler reads untagged pictures with BT.601 limited range unless told, so it
+// is told when the source is HD or full range.
+TColourPlan toRgb(const TColourPicture& source, const TColourPicture& target) {
+  TColourPlan plan;
+  if (!isYuv(source.Format) || !isRgb(target.Format)) return plan;
+  const TMatrixClass have = classOf(source.Tags.Matrix, source.Height);
+  const AVColorRange range = rangeOf(source);
+  if (have == TMatrixClass::Other || (have == TMatrixClass::Sd && range == AVCOL_RANGE_MPEG)) return plan;
+  plan.Head = {{"scale", base::Format("in_color_matrix=%s:in_range=%s", scaleMatrixName(have), scaleRangeName(range)),
+                "colour matrix", {}},
+               {"format", std::string("pix_fmts=") + av_get_pix_fmt_name(target.Format), "colour format", {}}};
   return plan;
 }
 
@@ -106,7 +122,7 @@ bool IsHdrTransfer(AVColorTransferCharacteristic transfer) {
 TColourPlan PlanColour(const TColourPicture& source, const TColourPicture& target) {
   if (IsHdrTransfer(source.Tags.Transfer) && depthOf(target.Format) <= 8) return toneMap(source, target);
   TColourPlan plan;
-  if (!isYuv(target.Format)) return plan;  // RGB and grey targets carry no matrix
+  if (!isYuv(target.Format)) return toRgb(source, target);  // RGB and grey targets carry no tags
   plan.Output = source.Tags;
   plan.Output.Range = rangeOf(target);
   // Grey, palette or unknown sources: the scaler's plain conversion, tagged with the range only.

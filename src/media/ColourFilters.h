@@ -4,6 +4,7 @@
 // - an SDR source whose YUV matrix (BT.601 for SD, BT.709 for HD; untagged sources by height)
 //   differs from the target's size class, or whose range differs from the target's, is
 //   converted by the scaler with both named, not left to the scaler's defaults (always BT.601);
+// - an RGB target is read from an HD or full-range source with that matrix and range named;
 // - otherwise nothing is added and the source's tags are the output's.
 // The output tags say what the pictures then are; the encoder is tagged with them.
 #include <vector>

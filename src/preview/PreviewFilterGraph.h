@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media/AVHandles.h"
+#include "media/ColourFilters.h"
 #include "media/FilterGraphBuilder.h"
 #include "media/SynthChain.h"
 
@@ -17,6 +18,7 @@ namespace vc::preview {
 struct TVideoInput : media::TPictureSource {
   TVideoInput() { TimeBase = {1, 25}; }
   bool Deinterlace = false;
+  media::TColourTags Colour;  // the stream's: HDR is tone-mapped and HD read with its matrix for the screen
 };
 
 class TPreviewFilterGraph final {
