@@ -27,14 +27,14 @@ using base::Format;
 
 namespace {
 
-// The colour head filters of a re-encoded video stream; the encoder is tagged with the colour
-// they give, before it opens and writes its headers.
-std::vector<media::THeadFilter> planColour(AVCodecContext& encoder, const AVCodecParameters& in) {
+// The colour filters of a re-encoded video stream; the encoder is tagged with the colour they
+// give, before it opens and writes its headers.
+media::TColourPlan planColour(AVCodecContext& encoder, const AVCodecParameters& in) {
   const media::TColourPicture source{in.height, static_cast<AVPixelFormat>(in.format), media::ColourTagsOf(in)};
   const media::TColourPicture target{encoder.height, encoder.pix_fmt, {.Range = encoder.color_range}};
-  const media::TColourPlan plan = media::PlanColour(source, target);
+  media::TColourPlan plan = media::PlanColour(source, target);
   media::TagEncoder(encoder, plan.Output);
-  return plan.Head;
+  return plan;
 }
 
 }  // namespace
@@ -182,7 +182,10 @@ void TConversion::prepareEncoding(TOutputStream& output, TInputStream& input) {
       settings.Filters = FilterGraphText(FOptions.FilterOptions.VideoFilters,
                                          [this](const std::string& line) { FHost.LibraryLog(AV_LOG_ERROR, line); });
       settings.Deinterlace = FOptions.VideoOptions.Deinterlace;
-      settings.ColourHead = planColour(*encoder, *in);
+      settings.Colour = planColour(*encoder, *in);
+      if (settings.Colour.ToneMapped)
+        FHost.EngineLog(AV_LOG_INFO, Format("HDR video (%s) is tone-mapped to BT.709 for the %s output",
+                                            av_color_transfer_name(in->color_trc), av_get_pix_fmt_name(encoder->pix_fmt)));
       settings.Threads = FOptions.ThreadCount;
       const TVideoOptions& video = FOptions.VideoOptions;
       TVideoRateSettings rate;

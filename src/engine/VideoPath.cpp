@@ -69,11 +69,11 @@ void TVideoPath::Build(const TVideoInput& input, const TVideoGraphSettings& sett
   layout.Source = {input.Width, input.Height, input.Format, microseconds,
                  input.SampleAspect.num ? input.SampleAspect : AVRational{0, 1}, AVRational{0, 1}};
   if (settings.Deinterlace) layout.Head.push_back({"yadif", "", "deinterlace", deinterlaceFailed});
-  layout.Head.insert(layout.Head.end(), settings.ColourHead.begin(), settings.ColourHead.end());
   if (input.Width != settings.Width || input.Height != settings.Height) {
     layout.ScaleWidth = settings.Width;
     layout.ScaleHeight = settings.Height;
   }
+  media::AddColourFilters(layout, settings.Colour);
   layout.ScalerFlags = settings.ScalerFlags;
   layout.Filters = plan.Graphs.front();
   layout.SinkFormats = plan.Scripts.empty() ? formats : media::kStageFormats;

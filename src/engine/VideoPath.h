@@ -8,10 +8,9 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "media/AVHandles.h"
-#include "media/FilterGraphBuilder.h"
+#include "media/ColourFilters.h"
 #include "media/SynthChain.h"
 
 namespace vc::engine {
@@ -41,7 +40,7 @@ struct TVideoGraphSettings {
   int ScalerFlags = 0;
   std::string Filters;  // user's filter chain, libavfilter text
   bool Deinterlace = false;
-  std::vector<media::THeadFilter> ColourHead;  // tone-mapping or matrix conversion (media/ColourFilters.h)
+  media::TColourPlan Colour;  // tone-mapping or a matrix conversion
   int Threads = 1;
 };
 

@@ -95,6 +95,14 @@ TColourPlan toneMap(const TColourPicture& source, const TColourPicture& target) 
   return plan;
 }
 
+// The conversion as options of the graph's scaler, and as a scaler of its own (and the target's
+// format, so that no other conversion follows it) for a graph without one.
+void convertWithScaler(TColourPlan& plan, const std::string& options, AVPixelFormat target) {
+  plan.ScalerOptions = options;
+  plan.ScalerHead = {{"scale", options, "colour matrix", {}},
+                     {"format", std::string("pix_fmts=") + av_get_pix_fmt_name(target), "colour format", {}}};
+}
+
 // An RGB target: the scaler reads untagged pictures with BT.601 limited range unless told, so it
 // is told when the source is HD or full range.
 TColourPlan toRgb(const TColourPicture& source, const TColourPicture& target) {
@@ -103,9 +111,8 @@ TColourPlan toRgb(const TColourPicture& source, const TColourPicture& target) {
   const TMatrixClass have = classOf(source.Tags.Matrix, source.Height);
   const AVColorRange range = rangeOf(source);
   if (have == TMatrixClass::Other || (have == TMatrixClass::Sd && range == AVCOL_RANGE_MPEG)) return plan;
-  plan.Head = {{"scale", base::Format("in_color_matrix=%s:in_range=%s", scaleMatrixName(have), scaleRangeName(range)),
-                "colour matrix", {}},
-               {"format", std::string("pix_fmts=") + av_get_pix_fmt_name(target.Format), "colour format", {}}};
+  convertWithScaler(plan, base::Format("in_color_matrix=%s:in_range=%s", scaleMatrixName(have), scaleRangeName(range)),
+                    target.Format);
   return plan;
 }
 
@@ -143,9 +150,16 @@ TColourPlan PlanColour(const TColourPicture& source, const TColourPicture& targe
   std::string args = base::Format("out_color_matrix=%s:out_range=%s", scaleMatrixName(want), scaleRangeName(plan.Output.Range));
   if (!rgbSource)
     args += base::Format(":in_color_matrix=%s:in_range=%s", scaleMatrixName(have), scaleRangeName(sourceRange));
-  plan.Head = {{"scale", args, "colour matrix", {}},
-               {"format", std::string("pix_fmts=") + av_get_pix_fmt_name(target.Format), "colour format", {}}};
+  convertWithScaler(plan, args, target.Format);
   return plan;
+}
+
+void AddColourFilters(TFilterGraphLayout& layout, const TColourPlan& plan) {
+  layout.Head.insert(layout.Head.end(), plan.Head.begin(), plan.Head.end());
+  if (layout.ScaleWidth && layout.ScaleHeight)
+    layout.ScalerColour = plan.ScalerOptions;
+  else
+    layout.Head.insert(layout.Head.end(), plan.ScalerHead.begin(), plan.ScalerHead.end());
 }
 
 void TagEncoder(AVCodecContext& encoder, const TColourTags& tags) {

@@ -7,6 +7,7 @@
 // - an RGB target is read from an HD or full-range source with that matrix and range named;
 // - otherwise nothing is added and the source's tags are the output's.
 // The output tags say what the pictures then are; the encoder is tagged with them.
+#include <string>
 #include <vector>
 
 #include "media/FilterGraphBuilder.h"
@@ -36,7 +37,12 @@ struct TColourPicture {
 };
 
 struct TColourPlan {
-  std::vector<THeadFilter> Head;  // to append to the graph's head filters, in order
+  std::vector<THeadFilter> Head;  // to append to the graph's head filters, in order (tone-mapping)
+  // A matrix or range conversion: options for the graph's scaler (vf_scale's in_/out_color_matrix,
+  // in_/out_range), where the conversion costs almost nothing; a graph without a scaler appends
+  // ScalerHead to its head instead. Both empty when nothing is converted.
+  std::string ScalerOptions;
+  std::vector<THeadFilter> ScalerHead;
   TColourTags Output;             // what the pictures are after the graph
   bool ToneMapped = false;
 };
@@ -44,6 +50,9 @@ struct TColourPlan {
 TColourTags ColourTagsOf(const AVCodecParameters& parameters);
 bool IsHdrTransfer(AVColorTransferCharacteristic transfer);
 TColourPlan PlanColour(const TColourPicture& source, const TColourPicture& target);
+// Puts plan into layout after its head filters: the tone-mapping, and the conversion in the
+// layout's scaler when it has one (ScaleWidth set), else as filters of its own.
+void AddColourFilters(TFilterGraphLayout& layout, const TColourPlan& plan);
 // Tags the encoder with tags; it writes them into its stream headers and the muxer's boxes.
 void TagEncoder(AVCodecContext& encoder, const TColourTags& tags);
 

@@ -51,6 +51,7 @@ struct TFilterGraphLayout {
   std::optional<int> ScaleWidth;     // set with ScaleHeight: a scaler to this size (pixels) follows the head
   std::optional<int> ScaleHeight;
   std::optional<int> ScalerFlags;    // libswscale flags for every scaler of the graph (scale_sws_opts)
+  std::string ScalerColour;          // the scaler's colour options (in_color_matrix=…); empty for its guesses
   std::string Filters;               // the user's text, libavfilter syntax; blank links straight through
   const AVPixelFormat* SinkFormats = nullptr;  // AV_PIX_FMT_NONE-terminated; null takes any
   int Threads = 0;                   // 0 for the library's choice

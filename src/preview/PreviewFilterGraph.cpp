@@ -42,8 +42,7 @@ void TPreviewFilterGraph::Build(const TVideoInput& input, const std::string& fil
   if (layout.Source.SampleAspect.num <= 0) layout.Source.SampleAspect = {1, 1};
   // Pictures marked interlaced go through the deinterlacer; the others pass it unchanged.
   if (input.Deinterlace) layout.Head.push_back({"yadif", "mode=send_frame:parity=auto:deint=interlaced", "deinterlace", {}});
-  for (auto& head : media::PlanColour({input.Height, input.Format, input.Colour}, {input.Height, AV_PIX_FMT_BGRA, {}}).Head)
-    layout.Head.push_back(std::move(head));
+  media::AddColourFilters(layout, media::PlanColour({input.Height, input.Format, input.Colour}, {input.Height, AV_PIX_FMT_BGRA, {}}));
   layout.ScalerFlags = scalerFlags;
   layout.Filters = plan.Graphs.front();
   layout.SinkFormats = plan.Scripts.empty() ? sinkFormats : media::kStageFormats;

@@ -13,6 +13,10 @@ namespace {
 constexpr const char* kTenBitPicture =
     "-f lavfi -i testsrc2=size=320x240:rate=25:duration=2 -vf format=yuv420p10le "
     "-c:v libx265 -x265-params log-level=error -pix_fmt yuv420p10le -tag:v hvc1 ";
+// The H.264 and HEVC decoders give full-range pictures as yuvj420p, which every scaler already
+// reads as full range; the VP9 decoder gives yuv420p with the range only in the picture's tags.
+constexpr const char* kFullRangeEncoder = "-c:v libvpx-vp9 -deadline realtime";
+
 }  // namespace
 
 const std::string& HevcTenBitClip() {
@@ -27,15 +31,17 @@ const std::string& HlgClip() {
   return clip;
 }
 
-std::string SolidColourClip(int width, int height, bool sd) {
+std::string SolidColourClip(int width, int height, bool sd, bool full) {
   const char* matrix = sd ? "bt601" : "bt709";
   const char* tag = sd ? "smpte170m" : "bt709";
+  const char* range = full ? "pc" : "tv";
   return FfmpegFixture(
-      "colour", base::Format("solid-%dx%d-%s.mp4", width, height, tag),
+      "colour", base::Format("solid-%dx%d-%s-%s.mp4", width, height, tag, range),
       base::Format("-f lavfi -i color=c=0x%02X%02X%02X:size=%dx%d:rate=25:duration=1 "
-                   "-vf format=rgb24,scale=out_color_matrix=%s:out_range=tv,format=yuv420p "
-                   "-c:v libx264 -color_primaries %s -color_trc %s -colorspace %s -color_range tv",
-                   kSolidColour[0], kSolidColour[1], kSolidColour[2], width, height, matrix, tag, tag, tag));
+                   "-vf format=rgb24,scale=out_color_matrix=%s:out_range=%s,format=yuv420p "
+                   "%s -color_primaries %s -color_trc %s -colorspace %s -color_range %s",
+                   kSolidColour[0], kSolidColour[1], kSolidColour[2], width, height, matrix, range,
+                   full ? kFullRangeEncoder : "-c:v libx264", tag, tag, tag, range));
 }
 
 double MeanLuma(const std::string& file, const std::string& filters) {

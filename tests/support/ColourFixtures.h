@@ -11,8 +11,9 @@ const std::string& HevcTenBitClip();
 const std::string& HlgClip();
 // 1 s of one colour (RGB C0 20 40), converted to YUV with the BT.709 matrix and tagged so
 // (primaries, transfer and matrix bt709, limited range), at width x height, H.264 in MP4; with
-// the BT.601 matrix and tagged smpte170m when sd is set.
-std::string SolidColourClip(int width, int height, bool sd = false);
+// the BT.601 matrix and tagged smpte170m when sd is set; in full range as VP9 (decoded as
+// yuv420p tagged pc, not yuvj420p) when full is set.
+std::string SolidColourClip(int width, int height, bool sd = false, bool full = false);
 // The colour of SolidColourClip's pictures.
 inline constexpr unsigned char kSolidColour[3] = {0xC0, 0x20, 0x40};
 
