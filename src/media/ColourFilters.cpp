@@ -6,6 +6,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -116,6 +117,9 @@ TColourPlan toRgb(const TColourPicture& source, const TColourPicture& target) {
   return plan;
 }
 
+// A library built without zimg has no zscale: HDR then goes out as it is, with its own tags.
+bool canToneMap() { return avfilter_get_by_name("zscale") && avfilter_get_by_name("tonemap"); }
+
 }  // namespace
 
 TColourTags ColourTagsOf(const AVCodecParameters& parameters) {
@@ -127,7 +131,7 @@ bool IsHdrTransfer(AVColorTransferCharacteristic transfer) {
 }
 
 TColourPlan PlanColour(const TColourPicture& source, const TColourPicture& target) {
-  if (IsHdrTransfer(source.Tags.Transfer) && depthOf(target.Format) <= 8) return toneMap(source, target);
+  if (IsHdrTransfer(source.Tags.Transfer) && depthOf(target.Format) <= 8 && canToneMap()) return toneMap(source, target);
   TColourPlan plan;
   if (!isYuv(target.Format)) return toRgb(source, target);  // RGB and grey targets carry no tags
   plan.Output = source.Tags;
@@ -146,7 +150,8 @@ TColourPlan PlanColour(const TColourPicture& source, const TColourPicture& targe
   const AVColorRange sourceRange = isYuv(source.Format) ? rangeOf(source) : AVCOL_RANGE_JPEG;
   const bool rgbSource = isRgb(source.Format);
   if (sameMatrix && sourceRange == plan.Output.Range) return plan;
-  // Both ends named: the scaler's own guess is BT.601 and the range of the format's name.
+  // Both ends named: left to itself, the scaler keeps the matrix between YUV formats and reads
+  // untagged pictures as BT.601.
   std::string args = base::Format("out_color_matrix=%s:out_range=%s", scaleMatrixName(want), scaleRangeName(plan.Output.Range));
   if (!rgbSource)
     args += base::Format(":in_color_matrix=%s:in_range=%s", scaleMatrixName(have), scaleRangeName(sourceRange));

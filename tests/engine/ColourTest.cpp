@@ -136,25 +136,25 @@ TEST_F(ColourConversionTest, HlgKeptAtTenBitsKeepsItsTransferAndTags) {
 // other matrix this colour is 16 to 22 off in red and green; two roundings through 8-bit YUV
 // leave up to 8.
 TEST_F(ColourConversionTest, MatrixFollowsTheTargetSizeClassAndTheTagsSayIt) {
+  using K = TSolidColour;
   struct TCase {
     int SourceWidth, SourceHeight;
-    bool SourceSd;
-    bool SourceFull;  // yuv420p samples in full range
+    TSolidColour Source;
     int Width, Height;  // pixels; 0 keeps the source's
     bool Copy;
     const char* Colour;  // primaries/transfer/matrix/range
   } cases[] = {
-      {1280, 720, false, false, 0, 0, false, "bt709/bt709/bt709/tv"},
-      {1280, 720, false, false, 1920, 1080, false, "bt709/bt709/bt709/tv"},
-      {1280, 720, false, false, 640, 360, false, "bt709/bt709/smpte170m/tv"},
-      {720, 480, true, false, 1280, 720, false, "smpte170m/smpte170m/bt709/tv"},
+      {1280, 720, K::Bt709, 0, 0, false, "bt709/bt709/bt709/tv"},
+      {1280, 720, K::Bt709, 1920, 1080, false, "bt709/bt709/bt709/tv"},
+      {1280, 720, K::Bt709, 640, 360, false, "bt709/bt709/smpte170m/tv"},
+      {720, 480, K::Bt601, 1280, 720, false, "smpte170m/smpte170m/bt709/tv"},
       // The same format and size: no scaler of the size, the range converted by one of its own.
-      {640, 360, true, true, 0, 0, false, "smpte170m/smpte170m/smpte170m/tv"},
-      {1280, 720, false, false, 0, 0, true, "bt709/bt709/bt709/tv"},
+      {640, 360, K::Bt601Full, 0, 0, false, "smpte170m/smpte170m/smpte170m/tv"},
+      {1280, 720, K::Bt709, 0, 0, true, "bt709/bt709/bt709/tv"},
   };
   int n = 0;
   for (const auto& c : cases) {
-    const std::string source = SolidColourClip(c.SourceWidth, c.SourceHeight, c.SourceSd, c.SourceFull);
+    const std::string source = SolidColourClip(c.SourceWidth, c.SourceHeight, c.Source);
     const std::string output = Dir.File("solid" + std::to_string(n++) + ".mp4");
     convert(source, output, c.Copy ? "" : "libx264", [&](auto& o) {
       o.VideoOptions.VideoStreamCopy = c.Copy;

@@ -1,5 +1,6 @@
-// The preview shows an HDR clip as the conversions make it: tone-mapped to BT.709, not the
-// washed-out picture of HLG samples read as if they were SDR.
+// The preview shows a clip's colours as a player would: HDR tone-mapped to BT.709 as the
+// conversions make it (not the washed-out picture of HLG samples read as SDR), and untagged HD
+// read with the BT.709 matrix.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -44,6 +45,16 @@ TEST(ColourPreviewTest, HdrPicturesAreToneMappedForTheScreen) {
 
     EXPECT_NEAR(shown[c], oracle[c], 2.0) << "channel " << c;
   }
+}
+
+TEST(ColourPreviewTest, UntaggedHdIsReadWithTheBt709Matrix) {
+  TGrabRequest request;
+  request.Source = SolidColourClip(1280, 720, TSolidColour::Bt709Untagged);
+  const auto pictures = GrabPictures(request);
+  ASSERT_EQ(pictures.size(), 1u);
+  const uint8_t* middle = pictures[0].Pixels.data() + pictures[0].Pixels.size() / 2 / 4 * 4;
+  // Read as BT.601, green and red would be 16 to 22 off.
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(middle[c], kSolidColour[2 - c], 10) << "BGRA byte " << c;
 }
 
 }  // namespace

@@ -31,17 +31,20 @@ const std::string& HlgClip() {
   return clip;
 }
 
-std::string SolidColourClip(int width, int height, bool sd, bool full) {
-  const char* matrix = sd ? "bt601" : "bt709";
+std::string SolidColourClip(int width, int height, TSolidColour kind) {
+  const bool sd = kind == TSolidColour::Bt601 || kind == TSolidColour::Bt601Full;
+  const bool full = kind == TSolidColour::Bt601Full;
   const char* tag = sd ? "smpte170m" : "bt709";
-  const char* range = full ? "pc" : "tv";
+  const std::string tags = kind == TSolidColour::Bt709Untagged
+                               ? std::string()
+                               : base::Format("-color_primaries %s -color_trc %s -colorspace %s -color_range %s", tag,
+                                              tag, tag, full ? "pc" : "tv");
   return FfmpegFixture(
-      "colour", base::Format("solid-%dx%d-%s-%s.mp4", width, height, tag, range),
+      "colour", base::Format("solid-%dx%d-%d.mp4", width, height, static_cast<int>(kind)),
       base::Format("-f lavfi -i color=c=0x%02X%02X%02X:size=%dx%d:rate=25:duration=1 "
-                   "-vf format=rgb24,scale=out_color_matrix=%s:out_range=%s,format=yuv420p "
-                   "%s -color_primaries %s -color_trc %s -colorspace %s -color_range %s",
-                   kSolidColour[0], kSolidColour[1], kSolidColour[2], width, height, matrix, range,
-                   full ? kFullRangeEncoder : "-c:v libx264", tag, tag, tag, range));
+                   "-vf format=rgb24,scale=out_color_matrix=%s:out_range=%s,format=yuv420p %s %s",
+                   kSolidColour[0], kSolidColour[1], kSolidColour[2], width, height, sd ? "bt601" : "bt709",
+                   full ? "full" : "limited", full ? kFullRangeEncoder : "-c:v libx264", tags.c_str()));
 }
 
 double MeanLuma(const std::string& file, const std::string& filters) {

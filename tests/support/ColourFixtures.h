@@ -9,11 +9,15 @@ namespace vc::test {
 const std::string& HevcTenBitClip();
 // The same picture as 10-bit HEVC tagged HLG: BT.2020 primaries and matrix, transfer arib-std-b67.
 const std::string& HlgClip();
-// 1 s of one colour (RGB C0 20 40), converted to YUV with the BT.709 matrix and tagged so
-// (primaries, transfer and matrix bt709, limited range), at width x height, H.264 in MP4; with
-// the BT.601 matrix and tagged smpte170m when sd is set; in full range as VP9 (decoded as
-// yuv420p tagged pc, not yuvj420p) when full is set.
-std::string SolidColourClip(int width, int height, bool sd = false, bool full = false);
+// How SolidColourClip's samples are made and tagged.
+enum class TSolidColour {
+  Bt709,          // BT.709 matrix, limited range; primaries, transfer and matrix tagged bt709 (H.264)
+  Bt601,          // BT.601 matrix, limited range, tagged smpte170m (H.264)
+  Bt601Full,      // BT.601 in full range, tagged so, as VP9: decoded as yuv420p tagged pc, not yuvj420p
+  Bt709Untagged,  // BT.709 samples without any colour tag (H.264)
+};
+// 1 s of one colour (RGB C0 20 40) at width x height in MP4.
+std::string SolidColourClip(int width, int height, TSolidColour kind);
 // The colour of SolidColourClip's pictures.
 inline constexpr unsigned char kSolidColour[3] = {0xC0, 0x20, 0x40};
 
