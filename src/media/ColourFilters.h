@@ -1,9 +1,11 @@
 #pragma once
-// What colour the pictures leaving a graph are, and the head filters that make them so:
-// - an HDR source (PQ or HLG transfer) going to 8 bits per sample is tone-mapped to BT.709 SDR;
+// What colour the pictures leaving a graph are, and the filters that make them so:
+// - an HDR source (PQ or HLG transfer) going to 8 bits per sample is tone-mapped to BT.709 SDR
+//   (zscale and tonemap at the head of the graph);
 // - an SDR source whose YUV matrix (BT.601 for SD, BT.709 for HD; untagged sources by height)
 //   differs from the target's size class, or whose range differs from the target's, is
-//   converted by the scaler with both named, not left to the scaler's defaults (always BT.601);
+//   converted by the scaler with both ends named, not left to its defaults (which keep the
+//   matrix between YUV formats and read untagged pictures as BT.601);
 // - an RGB target is read from an HD or full-range source with that matrix and range named;
 // - otherwise nothing is added and the source's tags are the output's.
 // The output tags say what the pictures then are; the encoder is tagged with them.
