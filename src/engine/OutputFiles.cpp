@@ -13,6 +13,7 @@
 
 extern "C" {
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 namespace vc::engine {
@@ -228,10 +229,15 @@ void TConversion::newVideoStream(TOutputFile& file, int fileIndex) {
     encoder->sample_aspect_ratio = aspect;
     output.Stream->sample_aspect_ratio = aspect;
     encoder->pix_fmt = static_cast<AVPixelFormat>(video.PixelFormat);
-    if (output.Codec)
+    if (output.Codec) {
+      const AVPixelFormat source = encoder->pix_fmt;
       encoder->pix_fmt = ChooseEncoderPixelFormat(
-          *output.Codec, {encoder->pix_fmt, FPixelFormatForced, video.KeepHighBitDepth,
-                          encoder->color_range == AVCOL_RANGE_JPEG, encoder->strict_std_compliance});
+          *output.Codec, {source, FPixelFormatForced, video.KeepHighBitDepth, encoder->color_range == AVCOL_RANGE_JPEG,
+                          encoder->strict_std_compliance});
+      if (PixelFormatDepth(source) > 8 && PixelFormatDepth(encoder->pix_fmt) <= 8)
+        FHost.EngineLog(AV_LOG_INFO, Format("The %d-bit source is encoded in 8 bits (%s), as players expect",
+                                            PixelFormatDepth(source), av_get_pix_fmt_name(encoder->pix_fmt)));
+    }
     if (video.IntraOnly) encoder->gop_size = 0;
     if (video.VideoQscale != 0 || video.SameQuality) {
       encoder->flags |= AV_CODEC_FLAG_QSCALE;
