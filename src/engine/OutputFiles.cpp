@@ -8,11 +8,13 @@
 #include "engine/Conversion.h"
 #include "engine/ImageSequenceName.h"
 #include "engine/TrackFit.h"
+#include "engine/PixelFormatChoice.h"
 #include "media/AmrNbFrameEncoder.h"
 #include "media/EncoderLookup.h"
 
 extern "C" {
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 namespace vc::engine {
@@ -38,23 +40,6 @@ bool hasText(const std::string& text) { return text.find_first_not_of(" \t\r\n")
 
 void setLanguage(AVStream* stream, const std::string& language) {
   av_dict_set(&stream->metadata, "language", language.c_str(), 0);
-}
-
-AVPixelFormat adjustPixelFormat(const AVCodec* codec, const AVCodecContext* encoder, AVPixelFormat requested) {
-  if (!codec->pix_fmts) return requested;
-  // Today's MJPEG encoder lists the limited-range formats too, but refuses them at normal
-  // compliance; a picture then goes to the full-range format of the same layout.
-  if (codec->id == AV_CODEC_ID_MJPEG && encoder->strict_std_compliance > FF_COMPLIANCE_UNOFFICIAL) {
-    if (requested == AV_PIX_FMT_YUV420P) return AV_PIX_FMT_YUVJ420P;
-    if (requested == AV_PIX_FMT_YUV422P) return AV_PIX_FMT_YUVJ422P;
-    if (requested == AV_PIX_FMT_YUV444P) return AV_PIX_FMT_YUVJ444P;
-  }
-  for (const AVPixelFormat* p = codec->pix_fmts; *p != AV_PIX_FMT_NONE; ++p)
-    if (*p == requested) return requested;
-  if (codec->id == AV_CODEC_ID_MJPEG && encoder->strict_std_compliance < 0 &&
-      (requested == AV_PIX_FMT_YUV420P || requested == AV_PIX_FMT_YUV422P))
-    return requested;
-  return codec->pix_fmts[0];
 }
 
 AVSampleFormat adjustSampleFormat(const AVCodec* codec, AVSampleFormat requested) {
@@ -251,7 +236,15 @@ void TConversion::newVideoStream(TOutputFile& file, int fileIndex) {
     encoder->sample_aspect_ratio = aspect;
     output.Stream->sample_aspect_ratio = aspect;
     encoder->pix_fmt = static_cast<AVPixelFormat>(video.PixelFormat);
-    if (output.Codec) encoder->pix_fmt = adjustPixelFormat(output.Codec, encoder, encoder->pix_fmt);
+    if (output.Codec) {
+      const AVPixelFormat source = encoder->pix_fmt;
+      encoder->pix_fmt = ChooseEncoderPixelFormat(
+          *output.Codec, {source, FPixelFormatForced, video.KeepHighBitDepth, encoder->color_range == AVCOL_RANGE_JPEG,
+                          encoder->strict_std_compliance});
+      if (PixelFormatDepth(source) > 8 && PixelFormatDepth(encoder->pix_fmt) <= 8)
+        FHost.EngineLog(AV_LOG_INFO, Format("The %d-bit source is encoded in 8 bits (%s), as players expect",
+                                            PixelFormatDepth(source), av_get_pix_fmt_name(encoder->pix_fmt)));
+    }
     if (video.IntraOnly) encoder->gop_size = 0;
     if (video.VideoQscale != 0 || video.SameQuality) {
       encoder->flags |= AV_CODEC_FLAG_QSCALE;

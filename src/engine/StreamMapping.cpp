@@ -12,6 +12,7 @@
 #include "engine/TwoPassLog.h"
 #include "engine/VideoPath.h"
 #include "media/AmrNbFrameEncoder.h"
+#include "media/ColourFilters.h"
 #include "media/MediaLog.h"
 #include "media/PictureOrientation.h"
 
@@ -58,6 +59,17 @@ TGeometryRequest geometryRequest(const TVideoOptions& video, const AVCodecContex
   request.WidthMultiple = multiples.Width;
   request.HeightMultiple = multiples.Height;
   return request;
+}
+
+// The colour filters of a re-encoded video stream; the encoder is tagged with the colour they
+// give, before it opens and writes its headers.
+// height: the output pictures' (pixels), which picks the target's matrix by size class.
+media::TColourPlan planColour(AVCodecContext& encoder, const AVCodecParameters& in, int height) {
+  const media::TColourPicture source{in.height, static_cast<AVPixelFormat>(in.format), media::ColourTagsOf(in)};
+  const media::TColourPicture target{height, encoder.pix_fmt, {.Range = encoder.color_range}};
+  media::TColourPlan plan = media::PlanColour(source, target);
+  media::TagEncoder(encoder, plan.Output);
+  return plan;
 }
 
 }  // namespace
@@ -220,6 +232,10 @@ void TConversion::prepareEncoding(TOutputStream& output, TInputStream& input) {
       settings.Filters = FilterGraphText(FOptions.FilterOptions.VideoFilters,
                                          [this](const std::string& line) { FHost.LibraryLog(AV_LOG_ERROR, line); });
       settings.Deinterlace = FOptions.VideoOptions.Deinterlace;
+      settings.Colour = planColour(*encoder, *in, geometry.FrameHeight);
+      if (settings.Colour.ToneMapped)
+        FHost.EngineLog(AV_LOG_INFO, Format("HDR video (%s) is tone-mapped to BT.709 for the %s output",
+                                            av_color_transfer_name(in->color_trc), av_get_pix_fmt_name(encoder->pix_fmt)));
       settings.Threads = FOptions.ThreadCount;
       const TVideoOptions& video = FOptions.VideoOptions;
       TVideoRateSettings rate;

@@ -86,6 +86,7 @@ void TVideoPath::Build(const TVideoInput& input, const TVideoGraphSettings& sett
     layout.PadWidth = settings.Width;
     layout.PadHeight = settings.Height;
   }
+  media::AddColourFilters(layout, settings.Colour);
   layout.ScalerFlags = settings.ScalerFlags;
   layout.Filters = plan.Graphs.front();
   layout.SinkFormats = plan.Scripts.empty() ? formats : media::kStageFormats;

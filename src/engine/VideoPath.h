@@ -11,6 +11,7 @@
 
 #include "media/AVHandles.h"
 #include "media/PictureOrientation.h"
+#include "media/ColourFilters.h"
 #include "media/SynthChain.h"
 
 namespace vc::engine {
@@ -43,6 +44,7 @@ struct TVideoGraphSettings {
   int ScalerFlags = 0;
   std::string Filters;  // user's filter chain, libavfilter text
   bool Deinterlace = false;
+  media::TColourPlan Colour;  // tone-mapping or a matrix conversion
   int Threads = 1;
 };
 

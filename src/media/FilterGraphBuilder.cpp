@@ -129,6 +129,7 @@ TFilterGraph BuildFilterGraph(const TFilterGraphLayout& layout) {
   if (layout.ScaleWidth && layout.ScaleHeight) {
     std::string args = base::Format("%d:%d", *layout.ScaleWidth, *layout.ScaleHeight);
     if (layout.ScalerFlags) args += ":" + scalerOptions(*layout.ScalerFlags);
+    if (!layout.ScalerColour.empty()) args += ":" + layout.ScalerColour;
     last = assembly.Link(last, assembly.Add("scale", "scale", args));
   }
   if (layout.PadWidth && layout.PadHeight) {

@@ -53,6 +53,7 @@ struct TFilterGraphLayout {
   std::optional<int> ScalerFlags;    // libswscale flags for every scaler of the graph (scale_sws_opts)
   std::optional<int> PadWidth;       // set with PadHeight: the scaled picture is centred on a black frame
   std::optional<int> PadHeight;      // of this size (pixels)
+  std::string ScalerColour;          // the scaler's colour options (in_color_matrix=…); empty for its guesses
   std::string Filters;               // the user's text, libavfilter syntax; blank links straight through
   const AVPixelFormat* SinkFormats = nullptr;  // AV_PIX_FMT_NONE-terminated; null takes any
   int Threads = 0;                   // 0 for the library's choice

@@ -8,6 +8,7 @@ extern "C" {
 
 #include "base/Errors.h"
 #include "base/Prompts.h"
+#include "media/ColourFilters.h"
 #include "preview/BaseRenderer.h"
 
 namespace vc::preview {
@@ -171,6 +172,7 @@ void TFFPushSource::openStream(TKind kind) {
       FPictureInput.Width = FVideoDecoder->width;
       FPictureInput.Height = FVideoDecoder->height;
       FPictureInput.Format = FVideoDecoder->pix_fmt;
+      FPictureInput.Colour = media::ColourTagsOf(*st->codecpar);
       FPictureInput.TimeBase = st->time_base;
       FPictureInput.SampleAspect = FVideoDecoder->sample_aspect_ratio;
       FPictureInput.FrameRate = rate;

@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include "base/Errors.h"
+#include "media/ColourFilters.h"
 #include "media/FilterText.h"
 
 namespace vc::preview {
@@ -42,6 +43,7 @@ void TPreviewFilterGraph::Build(const TVideoInput& input, const std::string& fil
   // Pictures marked interlaced go through the deinterlacer; the others pass it unchanged.
   if (input.Deinterlace) layout.Head.push_back({"yadif", "mode=send_frame:parity=auto:deint=interlaced", "deinterlace", {}});
   for (auto& filter : media::OrientationFilters(input.Orientation)) layout.Head.push_back(std::move(filter));
+  media::AddColourFilters(layout, media::PlanColour({input.Height, input.Format, input.Colour}, {input.Height, AV_PIX_FMT_BGRA, {}}));
   layout.ScalerFlags = scalerFlags;
   layout.Filters = plan.Graphs.front();
   layout.SinkFormats = plan.Scripts.empty() ? sinkFormats : media::kStageFormats;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media/AVHandles.h"
+#include "media/ColourFilters.h"
 #include "media/FilterGraphBuilder.h"
 #include "media/PictureOrientation.h"
 #include "media/SynthChain.h"
@@ -19,6 +20,7 @@ struct TVideoInput : media::TPictureSource {
   TVideoInput() { TimeBase = {1, 25}; }
   bool Deinterlace = false;
   media::TOrientation Orientation;  // the stream's; the pictures are shown upright
+  media::TColourTags Colour;  // the stream's: HDR is tone-mapped and HD read with its matrix for the screen
 };
 
 class TPreviewFilterGraph final {
