@@ -8,6 +8,7 @@
 #include "base/Format.h"
 #include "engine/AudioPath.h"
 #include "engine/Conversion.h"
+#include "engine/InterlaceFilters.h"
 #include "engine/TwoPassLog.h"
 #include "engine/VideoPath.h"
 #include "media/AmrNbFrameEncoder.h"
@@ -167,6 +168,8 @@ void TConversion::prepareEncoding(TOutputStream& output, TInputStream& input) {
       settings.Filters = FilterGraphText(FOptions.FilterOptions.VideoFilters,
                                          [this](const std::string& line) { FHost.LibraryLog(AV_LOG_ERROR, line); });
       settings.Deinterlace = FOptions.VideoOptions.Deinterlace;
+      settings.Fields = ChooseFieldHandling(
+          {in->field_order, settings.Deinterlace, encoder->codec_id, encoder->height == in->height});
       settings.Threads = FOptions.ThreadCount;
       const TVideoOptions& video = FOptions.VideoOptions;
       TVideoRateSettings rate;
@@ -186,6 +189,7 @@ void TConversion::prepareEncoding(TOutputStream& output, TInputStream& input) {
         output.Stream->sample_aspect_ratio = encoder->sample_aspect_ratio;
       }
       if (output.Video->Resample()) encoder->bits_per_raw_sample = 0;
+      SetEncoderFields(*encoder, settings.Fields, in->field_order);
       break;
     }
     case AVMEDIA_TYPE_SUBTITLE:

@@ -68,7 +68,8 @@ void TVideoPath::Build(const TVideoInput& input, const TVideoGraphSettings& sett
   media::TFilterGraphLayout layout;
   layout.Source = {input.Width, input.Height, input.Format, microseconds,
                  input.SampleAspect.num ? input.SampleAspect : AVRational{0, 1}, AVRational{0, 1}};
-  if (settings.Deinterlace) layout.Head.push_back({"yadif", "", "deinterlace", deinterlaceFailed});
+  const auto interlace = InterlaceHeadFilters(settings.Fields, settings.Deinterlace, deinterlaceFailed);
+  layout.Head.insert(layout.Head.end(), interlace.begin(), interlace.end());
   if (input.Width != settings.Width || input.Height != settings.Height) {
     layout.ScaleWidth = settings.Width;
     layout.ScaleHeight = settings.Height;
@@ -139,10 +140,16 @@ void TVideoPath::rebuildFor(const AVFrame* frame) {
 
 int64_t TVideoPath::Out(AVFrame* frame, const TVideoStep& step) {
   int64_t drained = 0;  // frames the old graph gave out before a rebuild
-  if (frame->width != FInput.Width || frame->height != FInput.Height || frame->format != FInput.Format) {
-    refuseSizeChange(frame);
+  const bool otherPictures =
+      frame->width != FInput.Width || frame->height != FInput.Height || frame->format != FInput.Format;
+  // A stream whose header did not say it is interlaced: its first interlaced picture adds the
+  // deinterlacer, as the output is already tagged progressive.
+  const bool turnedInterlaced = FSettings.Fields == TFieldHandling::None && media::FrameInterlaced(*frame);
+  if (otherPictures || turnedInterlaced) {
+    if (otherPictures) refuseSizeChange(frame);
     // The graph was built for other pictures: it gives out what it holds, and is built anew.
     if (push(nullptr) >= 0) drained = pullAndEncode(step);
+    if (turnedInterlaced) FSettings.Fields = TFieldHandling::Deinterlace;
     rebuildFor(frame);
   }
   if (push(frame) < 0) throw EVelocastError("Error while filtering video");

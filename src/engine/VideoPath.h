@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/InterlaceFilters.h"
 #include "media/AVHandles.h"
 #include "media/SynthChain.h"
 
@@ -38,7 +39,8 @@ struct TVideoGraphSettings {
   AVPixelFormat Format = AV_PIX_FMT_NONE;  // the encoder's pixel format
   int ScalerFlags = 0;
   std::string Filters;  // user's filter chain, libavfilter text
-  bool Deinterlace = false;
+  bool Deinterlace = false;  // the option: every picture is deinterlaced
+  TFieldHandling Fields = TFieldHandling::None;  // pictures flagged interlaced later are deinterlaced
   int Threads = 1;
 };
 
