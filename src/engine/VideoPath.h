@@ -18,8 +18,9 @@ namespace vc::engine {
 struct TOutputStream;
 
 // How many times a picture at syncTime (in encoder ticks) is encoded, given the output clock
-// syncOpts (encoder ticks), which the rule may move. Methods: -1 automatic, 0 pass through,
-// 1 duplicate and drop to a constant rate, 2 drop only (variable rate).
+// syncOpts (encoder ticks), which the rule may move; syncOpts 0 means no picture was encoded yet.
+// Methods: -1 automatic, 0 pass through, 1 duplicate and drop to a constant rate, 2 drop only
+// (variable rate).
 int VideoFrameCopies(double syncTime, int64_t& syncOpts, int syncMethod, bool variableRateFormat);
 
 // The libavfilter text for the stored VideoFilters text; a text that cannot be read throws
