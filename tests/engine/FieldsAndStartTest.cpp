@@ -43,6 +43,8 @@ TEST(VideoSyncTest, TheFirstPictureGoesToTheTickNearestItsTime) {
       {10.0, 11},  // 10 ticks after the sound: ticks 0 to 9 filled, the picture at 10
       {0.7, 2},    // nearer tick 1 than tick 0
       {0.3, 1},    // at the start
+      {0.5, 1},    // half a tick either way: at the start, neither doubled nor lost
+      {-0.5, 1},
       {-0.3, 1},
       {-0.6, 0},   // decoded from before the start: dropped
       {-1.0, 0},
