@@ -32,27 +32,30 @@ class CliBroadcastTest : public test::TCliTestHome {
 }  // namespace
 
 TEST_F(CliBroadcastTest, InterlacedPicturesAreWovenUnlessTheTargetCodesTheFields) {
+  const std::string topFirst = test::InterlacedBroadcast(true);
   struct TCase {
-    bool TopFirst;  // the source's field order
+    std::string Source;
     const char* Profile;
     const char* Target;
     const char* FieldOrder;  // ffprobe's for the output
   } cases[] = {
-      {true, "Matroska Video", "tff.mkv", "progressive"},
-      {true, "DVD MPEG TS(PAL)", "tff.vob", "tt"},
-      {false, "DVD MPEG TS(PAL)", "bff.vob", "bb"},
-      {true, "DVD MPEG2 PS(NTSC)", "ntsc.vob", "progressive"},  // 480 lines: the fields cannot stay apart
+      {topFirst, "Matroska Video", "tff.mkv", "progressive"},
+      {topFirst, "DVD MPEG TS(PAL)", "tff.vob", "tt"},
+      {test::InterlacedBroadcast(false), "DVD MPEG TS(PAL)", "bff.vob", "bb"},
+      {topFirst, "DVD MPEG2 PS(NTSC)", "ntsc.vob", "progressive"},  // 480 lines: the fields cannot stay apart
+      // Its first interlaced picture brings the deinterlacer; the output is tagged progressive already.
+      {test::InterlacedAfterProgressive(), "DVD MPEG TS(PAL)", "mixed.vob", "progressive"},
   };
   for (const auto& c : cases) {
-    const std::string target = convert("'" + test::InterlacedBroadcast(c.TopFirst) + "'", c.Profile, c.Target);
+    const std::string target = convert("'" + c.Source + "'", c.Profile, c.Target);
     if (target.empty()) continue;
     std::string order = test::ProbeCsv(target, "-select_streams v -show_entries stream=field_order");
     order = order.substr(0, order.find_first_of(",\n"));
     EXPECT_EQ(order, c.FieldOrder) << c.Target;
-    // idet sees what the pictures are, whatever the tag says.
+    // idet sees what the pictures are, whatever the tag says; it cannot tell for some.
     const test::TFieldCounts fields = test::DetectFields(target);
     const int expected = order == "tt" ? fields.TopFirst : order == "bb" ? fields.BottomFirst : fields.Progressive;
-    EXPECT_GT(expected, fields.Total() * 8 / 10) << c.Target << ": TFF " << fields.TopFirst << " BFF "
+    EXPECT_GT(expected, (fields.Total() - fields.Undetermined) * 8 / 10) << c.Target << ": TFF " << fields.TopFirst << " BFF "
                                                  << fields.BottomFirst << " progressive " << fields.Progressive;
   }
 }

@@ -26,6 +26,17 @@ std::string InterlacedBroadcast(bool topFirst) {
                            (topFirst ? "1" : "0") + " -b:v 8M -c:a mp2 -f mpegts");
 }
 
+std::string InterlacedAfterProgressive() {
+  // testsrc, unlike testsrc2, moves in a way idet reads as progressive. Transport streams join
+  // end to end; the second starts where the first ends.
+  return CachedFixture(
+      "broadcast", "mixed.ts",
+      std::string(kFfmpeg) + "-f lavfi -i testsrc=size=720x576:rate=25 -t 1 -c:v mpeg2video -b:v 8M -f mpegts p.ts && " +
+          kFfmpeg + "-f lavfi -i testsrc2=size=720x576:rate=50 -t 2 -vf tinterlace=mode=interleave_top,setfield=tff "
+          "-c:v mpeg2video -flags +ilme+ildct -top 1 -b:v 8M -output_ts_offset 1 -f mpegts i.ts && "
+          "cat p.ts i.ts > \"$OUT\"");
+}
+
 std::string LateVideoBroadcast() {
   // trim keeps the pictures' times: the first one is at 0.4 s, the sound's at 0.
   return FfmpegFixture("broadcast", "late-video.ts",

@@ -15,6 +15,10 @@ inline constexpr double kFirstFlashSeconds = 0.52;
 // topFirst: top field first (tt), else bottom field first (bb).
 std::string InterlacedBroadcast(bool topFirst);
 
+// 1 s of progressive 720x576 MPEG-2 and then 2 s of InterlacedBroadcast(true)'s pictures in one
+// transport stream, without sound: the stream's header, read from its first pictures, says progressive.
+std::string InterlacedAfterProgressive();
+
 // 5 s of 320x240 MPEG-2 at 25 pictures per second with MP2 sound in a transport stream, the
 // pictures starting 0.4 s after the sound, with flashes and clicks.
 std::string LateVideoBroadcast();
