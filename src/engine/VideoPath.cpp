@@ -45,6 +45,12 @@ int VideoFrameCopies(double syncTime, int64_t& syncOpts, int syncMethod, bool va
   return 1;
 }
 
+int64_t VideoGapTicks(double syncTime, int64_t syncOpts, int syncMethod, bool variableRateFormat) {
+  if (syncMethod == 0 || syncMethod == 2 || (syncMethod == -1 && variableRateFormat)) return 0;
+  const double delta = syncTime - static_cast<double>(syncOpts);
+  return delta > 0.5 ? std::llround(delta) : 0;
+}
+
 // The stored filter texts were written for an older filter library; the translation to today's
 // syntax happens here, at the one place where the text becomes a graph.
 std::string FilterGraphText(const std::string& stored, const std::function<void(const std::string&)>& log) {
@@ -184,32 +190,48 @@ int64_t TVideoPath::pullAndEncode(const TVideoStep& step) {
 }
 
 // The frame-rate rule: the picture is encoded as often as the output clock needs to keep up
-// with the sync clock, within the frame and recording limits.
+// with the sync clock, within the frame and recording limits. A gap before it (a picture the
+// source left out) is filled with the picture before it first, so that it comes at its own tick
+// and not one early.
 int64_t TVideoPath::encodeCopies(AVFrame* frame, const TVideoStep& step, int64_t framesLeft) {
   const AVRational timeBase = FEncoder->time_base;
   int64_t pts = frame->pts != AV_NOPTS_VALUE ? frame->pts : step.InputPts;  // µs
   if (step.SyncPts) pts = *step.SyncPts;
   const double syncTime = static_cast<double>(pts) / AV_TIME_BASE / av_q2d(timeBase);  // encoder ticks
-  int64_t copies = VideoFrameCopies(syncTime, FSyncOpts, FRate.SyncMethod, FRate.VariableRateFormat);
-  copies = std::min<int64_t>(copies, framesLeft);
+  int64_t encoded = 0;
+  if (FPrevious->buf[0]) {
+    const int64_t gap = VideoGapTicks(syncTime, FSyncOpts, FRate.SyncMethod, FRate.VariableRateFormat);
+    encoded = encodeAt(FPrevious.get(), std::min(gap, framesLeft), step);
+  }
+  const int64_t copies = VideoFrameCopies(syncTime, FSyncOpts, FRate.SyncMethod, FRate.VariableRateFormat);
+  const int64_t own = encodeAt(frame, std::min(copies, framesLeft - encoded), step);
+  if (own > 0) {
+    av_frame_unref(FPrevious.get());
+    if (av_frame_ref(FPrevious.get(), frame) < 0) throw EVelocastError("no memory");
+  }
+  return encoded + own;
+}
+
+int64_t TVideoPath::encodeAt(AVFrame* frame, int64_t count, const TVideoStep& step) {
+  const AVRational timeBase = FEncoder->time_base;
   if (FRate.RecordingTime != INT64_MAX) {
     const int64_t limit =
         av_rescale_q_rnd(FRate.RecordingTime, microseconds, timeBase, static_cast<AVRounding>(AV_ROUND_UP));
-    copies = std::min<int64_t>(copies, limit - FSyncOpts);
+    count = std::min<int64_t>(count, limit - FSyncOpts);
   }
-  if (copies <= 0) return 0;
+  if (count <= 0) return 0;
   frame->pict_type = AV_PICTURE_TYPE_NONE;
   frame->quality = FRate.SameQuality ? step.Quality : FEncoder->global_quality;
   if (FEncoder->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) {
     if (FRate.TopFieldFirst != -1) media::SetFrameTopFieldFirst(*frame, FRate.TopFieldFirst != 0);
   }
   media::SetFrameDuration(*frame, 1);  // encoder ticks
-  for (int64_t i = 0; i < copies; ++i) {
+  for (int64_t i = 0; i < count; ++i) {
     frame->pts = FSyncOpts;
     FOutput.Encode(frame, "Video encoding failed");
     ++FSyncOpts;
   }
-  return copies;
+  return count;
 }
 
 }  // namespace vc::engine

@@ -23,6 +23,11 @@ struct TOutputStream;
 // (variable rate).
 int VideoFrameCopies(double syncTime, int64_t& syncOpts, int syncMethod, bool variableRateFormat);
 
+// Ticks before a picture at syncTime (encoder ticks) that the picture before it fills at a
+// constant rate, so that the picture itself lands on the tick nearest its time (a source of
+// variable rate leaves gaps). 0 for the variable-rate methods; same methods as VideoFrameCopies.
+int64_t VideoGapTicks(double syncTime, int64_t syncOpts, int syncMethod, bool variableRateFormat);
+
 // The libavfilter text for the stored VideoFilters text; a text that cannot be read throws
 // "Error opening filters!" after one line to log saying why.
 std::string FilterGraphText(const std::string& stored, const std::function<void(const std::string&)>& log);
@@ -94,6 +99,8 @@ class TVideoPath final {
   void rebuildFor(const AVFrame* frame);
   int64_t pullAndEncode(const TVideoStep& step);
   int64_t encodeCopies(AVFrame* frame, const TVideoStep& step, int64_t framesLeft);
+  // Encodes frame count times from the output clock on, within the recording limit; returns how many.
+  int64_t encodeAt(AVFrame* frame, int64_t count, const TVideoStep& step);
   int push(AVFrame* frame);
   int pull(AVFrame* frame);
 
@@ -109,6 +116,7 @@ class TVideoPath final {
   AVFilterContext* FSink = nullptr;    // where the filtered pictures come from (the last sub-graph's sink)
   media::TSynthChain FSynth;           // the "synth" stages and the sub-graphs behind them
   media::TFramePtr FFiltered = media::MakeFrame();  // a picture leaving the graph
+  media::TFramePtr FPrevious = media::MakeFrame();  // the last picture encoded: it fills gaps
 };
 
 }  // namespace vc::engine

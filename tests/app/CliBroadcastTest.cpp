@@ -71,6 +71,7 @@ TEST_F(CliBroadcastTest, PicturesAndSoundStayTogetherWhenThePicturesStartLaterOr
   } cases[] = {
       {late, "IPhone H264 Video", "late.mp4"},
       {late, "IPad H264 Video", "late-ipad.mp4"},
+      {"'" + test::LateVideoPhoneClip() + "'", "IPhone H264 Video", "phone.mp4"},
       {"--dvd '" + dvd + "' --title 1 --chapters 2-3", "IPhone H264 Video", "range.mp4"},
       {"--dvd '" + dvd + "' --title 1 --chapters 2-3 --start 1", "IPhone H264 Video", "range-start.mp4"},
       {"'" + dvd + "/VIDEO_TS/VTS_01_1.VOB' --start 2.8", "IPhone H264 Video", "program-start.mp4"},

@@ -1,5 +1,6 @@
-// The two choices made for a picture before it is encoded: whether an interlaced source keeps its
-// fields, and which tick the first picture of a stream goes to.
+// Choices made for a picture before it is encoded: whether an interlaced source keeps its fields,
+// which tick the first picture of a stream goes to, and how much of a gap before a picture the
+// one before it fills.
 #include <gtest/gtest.h>
 
 #include "engine/InterlaceFilters.h"
@@ -53,4 +54,24 @@ TEST(VideoSyncTest, TheFirstPictureGoesToTheTickNearestItsTime) {
     int64_t syncOpts = 0;
     EXPECT_EQ(engine::VideoFrameCopies(c.SyncTime, syncOpts, 1, false), c.Copies) << c.SyncTime;
   }
+}
+
+TEST(VideoSyncTest, TheGapBeforeAPictureIsFilledAtAConstantRateOnly) {
+  struct TCase {
+    int Method;
+    bool VariableRate;
+    double SyncTime;  // encoder ticks; the output clock is at 10
+    int64_t Ticks;
+  } cases[] = {
+      {1, false, 10.2, 0},   // on time
+      {1, false, 11.0, 1},   // one picture left out: the one before it stays a tick longer
+      {1, false, 12.4, 2},
+      {1, false, 9.0, 0},    // early: the frame-rate rule drops or keeps it
+      {-1, false, 11.0, 1},  // automatic at a constant rate
+      {-1, true, 11.0, 0},   // automatic in a variable-rate format: gaps stay
+      {2, false, 12.0, 0},
+      {0, false, 12.0, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(engine::VideoGapTicks(c.SyncTime, 10, c.Method, c.VariableRate), c.Ticks) << c.Method << " " << c.SyncTime;
 }

@@ -45,6 +45,14 @@ std::string LateVideoBroadcast() {
                            "-b:v 2M -c:a mp2 -f mpegts");
 }
 
+std::string LateVideoPhoneClip() {
+  // Pictures 1, 6, 11... go; the flashes (13, 38, 63...) stay. The muxer keeps the gaps.
+  return FfmpegFixture("broadcast", "late-vfr.mp4",
+                       flashAndClickInputs("320x240", 25) +
+                           "-filter_complex \"[0:v]select='not(eq(mod(n\\,5)\\,1))',trim=start=0.4[v]\" -map '[v]' "
+                           "-map 1:a -t 5 -fps_mode passthrough -c:v libx264 -c:a aac");
+}
+
 std::string FlashClickDvd() {
   const char* xml =
       "<dvdauthor><vmgm><menus><video format=\"pal\" /></menus></vmgm><titleset><titles><video format=\"pal\" aspect=\"4:3\" />"

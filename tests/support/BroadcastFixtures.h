@@ -23,6 +23,10 @@ std::string InterlacedAfterProgressive();
 // pictures starting 0.4 s after the sound, with flashes and clicks.
 std::string LateVideoBroadcast();
 
+// A phone-style clip: 5 s of 320x240 H.264 at a variable rate (every fifth of 25 pictures per
+// second missing) with AAC in MP4, the pictures starting 0.4 s after the sound, with flashes and clicks.
+std::string LateVideoPhoneClip();
+
 // A DVD-Video folder (VIDEO_TS inside) of one 8 s PAL title with flashes and clicks, in chapters
 // at 0, 2.8 and 5.2 s (on the 10-picture GOPs, which scene changes do not move).
 std::string FlashClickDvd();
