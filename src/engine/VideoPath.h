@@ -46,7 +46,8 @@ struct TVideoGraphSettings {
   int ScalerFlags = 0;
   std::string Filters;  // user's filter chain, libavfilter text
   bool Deinterlace = false;  // the option: every picture is deinterlaced
-  TFieldHandling Fields = TFieldHandling::None;  // pictures flagged interlaced later are deinterlaced
+  // Whether fields are kept or woven; None becomes Deinterlace at the first picture flagged interlaced.
+  TFieldHandling Fields = TFieldHandling::None;
   int Threads = 1;
 };
 
