@@ -12,13 +12,14 @@ bool InterlacedOrder(AVFieldOrder order) {
 
 namespace {
 
-// tb and bt code one field first and show the other first: what a viewer sees is the second letter.
-bool showsTopFirst(AVFieldOrder order) { return order == AV_FIELD_TT || order == AV_FIELD_BT; }
+// The field shown first. tb and bt only come from container tags, whose writers disagree on
+// them; the ffmpeg program tags top-field-first pictures tb, so the first letter is taken.
+bool topFirst(AVFieldOrder order) { return order == AV_FIELD_TT || order == AV_FIELD_TB; }
 
 bool codesFields(const TFieldFacts& facts) {
   if (!facts.SameHeight) return false;
   if (facts.Encoder == AV_CODEC_ID_MPEG2VIDEO) return true;
-  return facts.Encoder == AV_CODEC_ID_DVVIDEO && !showsTopFirst(facts.SourceOrder);
+  return facts.Encoder == AV_CODEC_ID_DVVIDEO && !topFirst(facts.SourceOrder);
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ std::vector<media::THeadFilter> InterlaceHeadFilters(TFieldHandling handling, bo
 
 AVFieldOrder OutputFieldOrder(TFieldHandling handling, AVFieldOrder source) {
   if (handling != TFieldHandling::KeepFields) return AV_FIELD_PROGRESSIVE;
-  return showsTopFirst(source) ? AV_FIELD_TT : AV_FIELD_BB;
+  return topFirst(source) ? AV_FIELD_TT : AV_FIELD_BB;
 }
 
 void SetEncoderFields(AVCodecContext& encoder, TFieldHandling handling, AVFieldOrder source) {

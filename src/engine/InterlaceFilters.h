@@ -43,7 +43,8 @@ std::vector<media::THeadFilter> InterlaceHeadFilters(TFieldHandling handling, bo
                                                      const std::function<void()>& unavailable);
 
 // The output stream's field order: progressive unless the fields are kept, then the order in
-// which they are shown (tt or bb; MPEG-2 frame pictures code them in that order).
+// which they are shown, tt or bb (MPEG-2 frame pictures code them in that order; a source's tb
+// counts as top first, bt as bottom first).
 AVFieldOrder OutputFieldOrder(TFieldHandling handling, AVFieldOrder source);
 
 // Before the encoder opens: its field order tag, and for kept fields on MPEG-2 the interlaced

@@ -22,11 +22,14 @@ TEST(FieldHandlingTest, OnlyAnEncoderOfFieldsAtTheSourcesHeightKeepsThem) {
       {"H.264 of the same size", {AV_FIELD_TT, false, AV_CODEC_ID_H264, true}, TFieldHandling::Deinterlace, AV_FIELD_PROGRESSIVE},
       {"MPEG-2 of the same height", {AV_FIELD_TT, false, AV_CODEC_ID_MPEG2VIDEO, true}, TFieldHandling::KeepFields, AV_FIELD_TT},
       {"MPEG-2, bottom first", {AV_FIELD_BB, false, AV_CODEC_ID_MPEG2VIDEO, true}, TFieldHandling::KeepFields, AV_FIELD_BB},
-      {"MPEG-2, bottom coded first, top shown first", {AV_FIELD_BT, false, AV_CODEC_ID_MPEG2VIDEO, true}, TFieldHandling::KeepFields, AV_FIELD_TT},
+      // tb as the ffmpeg program writes it for top-field-first pictures.
+      {"MPEG-2, tagged tb", {AV_FIELD_TB, false, AV_CODEC_ID_MPEG2VIDEO, true}, TFieldHandling::KeepFields, AV_FIELD_TT},
+      {"MPEG-2, tagged bt", {AV_FIELD_BT, false, AV_CODEC_ID_MPEG2VIDEO, true}, TFieldHandling::KeepFields, AV_FIELD_BB},
       {"MPEG-2 of another height", {AV_FIELD_TT, false, AV_CODEC_ID_MPEG2VIDEO, false}, TFieldHandling::Deinterlace, AV_FIELD_PROGRESSIVE},
       {"MPEG-2, forced", {AV_FIELD_TT, true, AV_CODEC_ID_MPEG2VIDEO, true}, TFieldHandling::Deinterlace, AV_FIELD_PROGRESSIVE},
       {"DV of a bottom-first source", {AV_FIELD_BB, false, AV_CODEC_ID_DVVIDEO, true}, TFieldHandling::KeepFields, AV_FIELD_BB},
       {"DV of a top-first source", {AV_FIELD_TT, false, AV_CODEC_ID_DVVIDEO, true}, TFieldHandling::Deinterlace, AV_FIELD_PROGRESSIVE},
+      {"DV of a source tagged tb", {AV_FIELD_TB, false, AV_CODEC_ID_DVVIDEO, true}, TFieldHandling::Deinterlace, AV_FIELD_PROGRESSIVE},
   };
   for (const auto& c : cases) {
     const TFieldHandling handling = engine::ChooseFieldHandling(c.Facts);
