@@ -37,9 +37,8 @@ int VideoFrameCopies(double syncTime, int64_t& syncOpts, int syncMethod, bool va
   // after the sound (a broadcast's video behind its sound) fills the gap from the output's start
   // and still takes its own tick, and one from before the start (decoded from the key frame a
   // seek landed on) is dropped. Taking it at tick 0 would put it, and every picture after it,
-  // one tick early or late.
-  // A picture exactly half a tick away stays at tick 0, so a start between two pictures
-  // neither doubles nor loses one.
+  // one tick early or late. One exactly half a tick away stays at tick 0, so that a start
+  // between two pictures neither doubles nor loses one.
   if (syncOpts == 0 && std::fabs(delta) > 0.5) return delta < 0 ? 0 : static_cast<int>(std::llround(delta)) + 1;
   if (delta > 1.1) return static_cast<int>(std::llround(delta));
   return 1;
