@@ -8,6 +8,7 @@
 #include "base/Format.h"
 #include "engine/AudioPath.h"
 #include "engine/Conversion.h"
+#include "engine/InterlaceFilters.h"
 #include "engine/OutputGeometry.h"
 #include "engine/TwoPassLog.h"
 #include "engine/VideoPath.h"
@@ -236,6 +237,8 @@ void TConversion::prepareEncoding(TOutputStream& output, TInputStream& input) {
       if (settings.Colour.ToneMapped)
         FHost.EngineLog(AV_LOG_INFO, Format("HDR video (%s) is tone-mapped to BT.709 for the %s output",
                                             av_color_transfer_name(in->color_trc), av_get_pix_fmt_name(encoder->pix_fmt)));
+      settings.Fields = ChooseFieldHandling(
+          {in->field_order, settings.Deinterlace, encoder->codec_id, geometry.PictureHeight == in->height && !settings.Orientation.QuarterTurn()});
       settings.Threads = FOptions.ThreadCount;
       const TVideoOptions& video = FOptions.VideoOptions;
       TVideoRateSettings rate;
@@ -255,6 +258,7 @@ void TConversion::prepareEncoding(TOutputStream& output, TInputStream& input) {
         output.Stream->sample_aspect_ratio = encoder->sample_aspect_ratio;
       }
       if (output.Video->Resample()) encoder->bits_per_raw_sample = 0;
+      SetEncoderFields(*encoder, settings.Fields, in->field_order);
       break;
     }
     case AVMEDIA_TYPE_SUBTITLE:

@@ -33,8 +33,21 @@ int VideoFrameCopies(double syncTime, int64_t& syncOpts, int syncMethod, bool va
     if (delta > 0.6) syncOpts = std::llround(syncTime);
     return 1;
   }
+  // The first picture goes to the tick nearest its time, as the sound does: one that starts
+  // after the sound (a broadcast's video behind its sound) fills the gap from the output's start
+  // and still takes its own tick, and one from before the start (decoded from the key frame a
+  // seek landed on) is dropped. Taking it at tick 0 would put it, and every picture after it,
+  // one tick early or late. One exactly half a tick away stays at tick 0, so that a start
+  // between two pictures neither doubles nor loses one.
+  if (syncOpts == 0 && std::fabs(delta) > 0.5) return delta < 0 ? 0 : static_cast<int>(std::llround(delta)) + 1;
   if (delta > 1.1) return static_cast<int>(std::llround(delta));
   return 1;
+}
+
+int64_t VideoGapTicks(double syncTime, int64_t syncOpts, int syncMethod, bool variableRateFormat) {
+  if (syncMethod == 0 || syncMethod == 2 || (syncMethod == -1 && variableRateFormat)) return 0;
+  const double delta = syncTime - static_cast<double>(syncOpts);
+  return delta > 0.5 ? std::llround(delta) : 0;
 }
 
 // The stored filter texts were written for an older filter library; the translation to today's
@@ -75,7 +88,8 @@ void TVideoPath::Build(const TVideoInput& input, const TVideoGraphSettings& sett
   media::TFilterGraphLayout layout;
   layout.Source = {input.Width, input.Height, input.Format, microseconds,
                  input.SampleAspect.num ? input.SampleAspect : AVRational{0, 1}, AVRational{0, 1}};
-  if (settings.Deinterlace) layout.Head.push_back({"yadif", "", "deinterlace", deinterlaceFailed});
+  const auto interlace = InterlaceHeadFilters(settings.Fields, settings.Deinterlace, deinterlaceFailed);
+  layout.Head.insert(layout.Head.end(), interlace.begin(), interlace.end());
   // After the deinterlacer: it needs the fields as they were recorded.
   for (auto& filter : media::OrientationFilters(settings.Orientation)) layout.Head.push_back(std::move(filter));
   if (uprightWidth != pictureWidth || uprightHeight != pictureHeight) {
@@ -153,10 +167,16 @@ void TVideoPath::rebuildFor(const AVFrame* frame) {
 
 int64_t TVideoPath::Out(AVFrame* frame, const TVideoStep& step) {
   int64_t drained = 0;  // frames the old graph gave out before a rebuild
-  if (frame->width != FInput.Width || frame->height != FInput.Height || frame->format != FInput.Format) {
-    refuseSizeChange(frame);
+  const bool otherPictures =
+      frame->width != FInput.Width || frame->height != FInput.Height || frame->format != FInput.Format;
+  // A stream whose header did not say it is interlaced: its first interlaced picture adds the
+  // deinterlacer, as the output is already tagged progressive.
+  const bool turnedInterlaced = FSettings.Fields == TFieldHandling::None && media::FrameInterlaced(*frame);
+  if (otherPictures || turnedInterlaced) {
+    if (otherPictures) refuseSizeChange(frame);
     // The graph was built for other pictures: it gives out what it holds, and is built anew.
     if (push(nullptr) >= 0) drained = pullAndEncode(step);
+    if (turnedInterlaced) FSettings.Fields = TFieldHandling::Deinterlace;
     rebuildFor(frame);
   }
   if (push(frame) < 0) throw EVelocastError("Error while filtering video");
@@ -183,32 +203,48 @@ int64_t TVideoPath::pullAndEncode(const TVideoStep& step) {
 }
 
 // The frame-rate rule: the picture is encoded as often as the output clock needs to keep up
-// with the sync clock, within the frame and recording limits.
+// with the sync clock, within the frame and recording limits. A gap before it (a picture the
+// source left out) is filled with the picture before it first, so that it comes at its own tick
+// and not one early.
 int64_t TVideoPath::encodeCopies(AVFrame* frame, const TVideoStep& step, int64_t framesLeft) {
   const AVRational timeBase = FEncoder->time_base;
   int64_t pts = frame->pts != AV_NOPTS_VALUE ? frame->pts : step.InputPts;  // µs
   if (step.SyncPts) pts = *step.SyncPts;
   const double syncTime = static_cast<double>(pts) / AV_TIME_BASE / av_q2d(timeBase);  // encoder ticks
-  int64_t copies = VideoFrameCopies(syncTime, FSyncOpts, FRate.SyncMethod, FRate.VariableRateFormat);
-  copies = std::min<int64_t>(copies, framesLeft);
+  int64_t encoded = 0;
+  if (FPrevious->buf[0]) {
+    const int64_t gap = VideoGapTicks(syncTime, FSyncOpts, FRate.SyncMethod, FRate.VariableRateFormat);
+    encoded = encodeAt(FPrevious.get(), std::min(gap, framesLeft), step);
+  }
+  const int64_t copies = VideoFrameCopies(syncTime, FSyncOpts, FRate.SyncMethod, FRate.VariableRateFormat);
+  const int64_t own = encodeAt(frame, std::min(copies, framesLeft - encoded), step);
+  if (own > 0) {
+    av_frame_unref(FPrevious.get());
+    if (av_frame_ref(FPrevious.get(), frame) < 0) throw EVelocastError("no memory");
+  }
+  return encoded + own;
+}
+
+int64_t TVideoPath::encodeAt(AVFrame* frame, int64_t count, const TVideoStep& step) {
+  const AVRational timeBase = FEncoder->time_base;
   if (FRate.RecordingTime != INT64_MAX) {
     const int64_t limit =
         av_rescale_q_rnd(FRate.RecordingTime, microseconds, timeBase, static_cast<AVRounding>(AV_ROUND_UP));
-    copies = std::min<int64_t>(copies, limit - FSyncOpts);
+    count = std::min<int64_t>(count, limit - FSyncOpts);
   }
-  if (copies <= 0) return 0;
+  if (count <= 0) return 0;
   frame->pict_type = AV_PICTURE_TYPE_NONE;
   frame->quality = FRate.SameQuality ? step.Quality : FEncoder->global_quality;
   if (FEncoder->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME)) {
     if (FRate.TopFieldFirst != -1) media::SetFrameTopFieldFirst(*frame, FRate.TopFieldFirst != 0);
   }
   media::SetFrameDuration(*frame, 1);  // encoder ticks
-  for (int64_t i = 0; i < copies; ++i) {
+  for (int64_t i = 0; i < count; ++i) {
     frame->pts = FSyncOpts;
     FOutput.Encode(frame, "Video encoding failed");
     ++FSyncOpts;
   }
-  return copies;
+  return count;
 }
 
 }  // namespace vc::engine

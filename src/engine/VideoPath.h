@@ -9,9 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/InterlaceFilters.h"
 #include "media/AVHandles.h"
-#include "media/PictureOrientation.h"
 #include "media/ColourFilters.h"
+#include "media/PictureOrientation.h"
 #include "media/SynthChain.h"
 
 namespace vc::engine {
@@ -19,9 +20,15 @@ namespace vc::engine {
 struct TOutputStream;
 
 // How many times a picture at syncTime (in encoder ticks) is encoded, given the output clock
-// syncOpts (encoder ticks), which the rule may move. Methods: -1 automatic, 0 pass through,
-// 1 duplicate and drop to a constant rate, 2 drop only (variable rate).
+// syncOpts (encoder ticks), which the rule may move; syncOpts 0 means no picture was encoded yet.
+// Methods: -1 automatic, 0 pass through, 1 duplicate and drop to a constant rate, 2 drop only
+// (variable rate).
 int VideoFrameCopies(double syncTime, int64_t& syncOpts, int syncMethod, bool variableRateFormat);
+
+// Ticks before a picture at syncTime (encoder ticks) that the picture before it fills at a
+// constant rate, so that the picture itself lands on the tick nearest its time (a source of
+// variable rate leaves gaps). 0 for the variable-rate methods; same methods as VideoFrameCopies.
+int64_t VideoGapTicks(double syncTime, int64_t syncOpts, int syncMethod, bool variableRateFormat);
 
 // The libavfilter text for the stored VideoFilters text; a text that cannot be read throws
 // "Error opening filters!" after one line to log saying why.
@@ -43,7 +50,9 @@ struct TVideoGraphSettings {
   AVPixelFormat Format = AV_PIX_FMT_NONE;  // the encoder's pixel format
   int ScalerFlags = 0;
   std::string Filters;  // user's filter chain, libavfilter text
-  bool Deinterlace = false;
+  bool Deinterlace = false;  // the option: every picture is deinterlaced
+  // Whether fields are kept or woven; None becomes Deinterlace at the first picture flagged interlaced.
+  TFieldHandling Fields = TFieldHandling::None;
   media::TColourPlan Colour;  // tone-mapping or a matrix conversion
   int Threads = 1;
 };
@@ -97,6 +106,8 @@ class TVideoPath final {
   void rebuildFor(const AVFrame* frame);
   int64_t pullAndEncode(const TVideoStep& step);
   int64_t encodeCopies(AVFrame* frame, const TVideoStep& step, int64_t framesLeft);
+  // Encodes frame count times from the output clock on, within the recording limit; returns how many.
+  int64_t encodeAt(AVFrame* frame, int64_t count, const TVideoStep& step);
   int push(AVFrame* frame);
   int pull(AVFrame* frame);
 
@@ -112,6 +123,7 @@ class TVideoPath final {
   AVFilterContext* FSink = nullptr;    // where the filtered pictures come from (the last sub-graph's sink)
   media::TSynthChain FSynth;           // the "synth" stages and the sub-graphs behind them
   media::TFramePtr FFiltered = media::MakeFrame();  // a picture leaving the graph
+  media::TFramePtr FPrevious = media::MakeFrame();  // the last picture encoded: it fills gaps
 };
 
 }  // namespace vc::engine
