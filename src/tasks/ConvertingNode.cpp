@@ -145,6 +145,33 @@ void TConvertingNode::StartWaiting() {
   if (started) RepaintWaiting();
 }
 
+void TConvertingNode::BeginBatchIfIdle() {
+  if (RunningCount() > 0 || AnyWaiting()) return;
+  FBatchDone = 0;
+  FBatchStart = std::chrono::steady_clock::now();
+}
+
+TQueueProgress TConvertingNode::Progress() const {
+  TQueueProgress progress;
+  progress.Done = FBatchDone;
+  double runningPercent = 0;  // the running runs' percentages added up
+  for (const auto& task : Tasks()) {
+    if (task->Status == TAVTaskStatus::stWaiting) {
+      ++progress.Waiting;
+    } else if ((task->Status == TAVTaskStatus::stRunning || task->Status == TAVTaskStatus::stPaused) &&
+               task->Converter().Busy()) {
+      ++progress.Running;
+      runningPercent += task->Converter().Progress();
+    }
+  }
+  const int total = progress.Done + progress.Running + progress.Waiting;
+  if (total == 0) return progress;
+  progress.Fraction = (progress.Done + runningPercent / 100) / total;
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - FBatchStart).count();
+  progress.SecondsLeft = BatchSecondsLeft(elapsed, progress.Fraction);
+  return progress;
+}
+
 void TConvertingNode::RepaintWaiting() {
   if (!ListView || !TreeView || TreeView->SelectedNode() != this) return;
   for (const auto& task : Tasks())
@@ -163,7 +190,10 @@ int TConvertingNode::RunThreadCount(const TAVTask& task, int stored) const {
 
 void TConvertingNode::admit(std::unique_ptr<TAVTask> task) {
   task->OnEnded = [this](TAVTask& ended) { FileEnded(ended); };
-  task->OnRunEnded = [this](TAVTask&) { StartWaiting(); };
+  task->OnRunEnded = [this](TAVTask&) {
+    ++FBatchDone;
+    StartWaiting();
+  };
   AddTask(std::move(task));
 }
 

@@ -3,12 +3,14 @@
 // and stopped conversions. One per run; the queue is read from the database the first time it is
 // shown. At most "Conversions at once" runs hold a place at a time; a task started while every
 // place is taken waits in line and starts, in the order it came, when a place comes free.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "tasks/NodeObject.h"
+#include "tasks/QueueProgress.h"
 
 namespace vc::tasks {
 
@@ -53,6 +55,11 @@ class TConvertingNode final : public TNodeObject {
   // Starts waiting tasks, first come first, while places are free; a task whose run cannot start
   // stays in the queue not running, and the next one is tried.
   void StartWaiting();
+  // A run starts or waits: when nothing ran or waited before, a new batch begins, its count of
+  // runs done and its clock from zero.
+  void BeginBatchIfIdle();
+  // The current batch as a whole.
+  TQueueProgress Progress() const;
   // Repaints the waiting tasks' rows (their places in line) when this entry is shown.
   void RepaintWaiting();
   // The codec threads of task's run starting now, its settings holding stored threads. Under the
@@ -90,6 +97,8 @@ class TConvertingNode final : public TNodeObject {
   std::optional<int32_t> FConversionsAtOnce;  // set for this queue alone
   uint64_t FLastTicket = 0;
   bool FClosing = false;
+  int FBatchDone = 0;  // runs of the current batch that have ended
+  std::chrono::steady_clock::time_point FBatchStart;
   std::vector<std::unique_ptr<TAVTask>> FRetired;
 };
 

@@ -125,7 +125,9 @@ bool TConvertingTask::Start() {
     return true;
   }
   if (!CanStart()) return false;
-  if (auto* queue = dynamic_cast<TConvertingNode*>(Holder()); queue && !queue->HasFreePlace()) {
+  auto* queue = dynamic_cast<TConvertingNode*>(Holder());
+  if (queue) queue->BeginBatchIfIdle();
+  if (queue && !queue->HasFreePlace()) {
     // Nothing is opened while waiting: a DVD title is opened when the run starts.
     Status = TAVTaskStatus::stWaiting;
     WaitTicket = queue->NextWaitTicket();

@@ -13,6 +13,7 @@
 #include "tasks/AVConfiguration.h"
 #include "tasks/ConvertingNode.h"
 #include "tasks/ConvertingTask.h"
+#include "tasks/QueueProgress.h"
 #include "tasks/RunSlots.h"
 #include "tasks/TaskTree.h"
 
@@ -101,6 +102,10 @@ TEST(WaitingQueueTest, FiveTasksUnderALimitOfTwoWaitInOrderAndPauseKeepsItsPlace
   // Every task has its queue row, waiting ones too.
   EXPECT_EQ(scene.db.Query("select count(*) from Conversions where Converting=1"), "5\n");
   EXPECT_FALSE(fs::exists(scene.dir.File("3.avi"))) << "a waiting task opens nothing";
+  const tasks::TQueueProgress begun = scene.queue().Progress();
+  EXPECT_EQ(begun.Running, 2);
+  EXPECT_EQ(begun.Waiting, 3);
+  EXPECT_EQ(begun.Done, 0);
 
   t[0]->Pause();  // keeps its place
   EXPECT_FALSE(scene.queue().HasFreePlace());
@@ -128,6 +133,11 @@ TEST(WaitingQueueTest, FiveTasksUnderALimitOfTwoWaitInOrderAndPauseKeepsItsPlace
   EXPECT_EQ(mostAtOnce, 2);
   EXPECT_EQ(scene.actions.Calls, std::vector<std::string>{"ShutDown"});
   EXPECT_EQ(scene.db.Query("select Converting, count(*) from Conversions group by Converting"), "0|3\n1|1\n");
+  const tasks::TQueueProgress ended = scene.queue().Progress();
+  EXPECT_FALSE(ended.Busy());
+  EXPECT_EQ(ended.Done, 3);
+  EXPECT_DOUBLE_EQ(ended.Fraction, 1.0);
+  EXPECT_EQ(tasks::QueueStatusText(ended), "Running: 0  Waiting: 0  Done: 3");
   EXPECT_FALSE(fs::exists(scene.dir.File("5.avi")));
   EXPECT_TRUE(scene.prompts.Errors.empty());
 }
@@ -198,4 +208,18 @@ TEST(WaitingQueueTest, PlacesAndThreadSharesOfTheSetting) {
   EXPECT_EQ(tasks::ThreadShare(8, 3), 2);
   EXPECT_EQ(tasks::ThreadShare(2, 30), 1);
   EXPECT_EQ(tasks::ThreadShare(4, 0), 4);
+}
+
+TEST(WaitingQueueTest, TheBatchTimeLeftFollowsThePaceSoFar) {
+  EXPECT_EQ(tasks::BatchSecondsLeft(30, 0.25), 90);
+  EXPECT_EQ(tasks::BatchSecondsLeft(30, 0), std::nullopt);
+  EXPECT_EQ(tasks::BatchSecondsLeft(30, 1), 0);
+  tasks::TQueueProgress progress;
+  EXPECT_EQ(tasks::QueueStatusText(progress), "");
+  progress.Running = 2;
+  progress.Waiting = 1;
+  progress.Done = 4;
+  EXPECT_EQ(tasks::QueueStatusText(progress), "Running: 2  Waiting: 1  Done: 4");
+  progress.SecondsLeft = 83;
+  EXPECT_EQ(tasks::QueueStatusText(progress), "Running: 2  Waiting: 1  Done: 4  Time left: 0:1:23");
 }
