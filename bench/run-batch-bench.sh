@@ -69,16 +69,24 @@ row() { printf '%-44s %9.2f %9.2f %10.1f\n' "$1" "$2" "$3" "$(echo "$4 / 1024" |
 fresh_home settings
 echo "the queue's settings for one clip:"
 "$bench" settings "$profile" "$first" "$work/settings/out/clip-01.mp4" | sed 's/></>\n</g' |
-  grep -E "OutputFormat|Codec|Frame(Width|Height|Rate)|Bitrate|SampleRate|Channels|ThreadCount" | sed 's/^/  /'
+  grep -E "OutputFormat|CodecName|Frame(Width|Height|Rate)|Bitrate|SampleRate|Channels|ThreadCount|<l[0-9]+>" |
+  tr '\n' ' ' | fold -s -w 100 | sed 's/^/  /'
+echo
 echo
 
-# 1. The ffmpeg program, one clip after the other (the IPad H264 Video options).
+# 1. The ffmpeg program, one clip after the other, with the "IPad H264 Video" options the queue
+# runs (printed above): size, rate, bit rates, and the profile's x264 options as the program's
+# libx264 wrapper names them.
+x264_options="-coder 1 -partitions +parti8x8+parti4x4+partp8x8+partb8x8 -motion-est hex -subq 7 -me_range 16 \
+  -g 250 -keyint_min 25 -sc_threshold 40 -i_qfactor 0.71 -b_strategy 1 -qcomp 0.6 -qmin 10 -qmax 51 -qdiff 4 \
+  -bf 3 -refs 3 -direct-pred spatial -trellis 1 -weightp smart -mixed-refs 1 -8x8dct 1 -fast-pskip 1 -mbtree 1 \
+  -level 4.1"
 fresh_home ffmpeg
 cat > "$work/ffmpeg-sequential.sh" <<SH
 set -e
 for clip in ${sources[*]}; do
   ffmpeg -nostdin -hide_banner -loglevel error -nostats -y -i "\$clip" -c:v libx264 -s 720x576 -r 25 -b:v 1800k \
-    -c:a aac -ar 44100 -ac 2 -b:a 128k "$work/ffmpeg/out/\$(basename "\$clip")"
+    $x264_options -c:a aac -ar 44100 -ac 2 -b:a 128k "$work/ffmpeg/out/\$(basename "\$clip")"
 done
 SH
 measure "ffmpeg one after the other" bash "$work/ffmpeg-sequential.sh"
