@@ -16,12 +16,11 @@ QDBusMessage LauncherUpdateMessage(const QString& appUri, double fraction, bool 
   return message;
 }
 
-TUnityLauncherProgress::TUnityLauncherProgress(QDBusConnection bus) : FBus(std::move(bus)) {}
-
 void TUnityLauncherProgress::Show(double fraction, bool visible) {
+  if (!FBus) FBus = QDBusConnection::sessionBus();
   // No session bus (a console, a container): the entry simply shows no progress.
-  if (!FBus.isConnected()) return;
-  FBus.send(LauncherUpdateMessage(QString::fromLatin1(LauncherAppUri), fraction, visible));
+  if (!FBus->isConnected()) return;
+  FBus->send(LauncherUpdateMessage(QString::fromLatin1(LauncherAppUri), fraction, visible));
 }
 
 }  // namespace vc::gui

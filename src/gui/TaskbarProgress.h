@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace vc::gui {
 
@@ -22,14 +23,17 @@ inline constexpr const char* LauncherAppUri = "application://velocast.desktop";
 // The signal telling the launcher the progress of appUri.
 QDBusMessage LauncherUpdateMessage(const QString& appUri, double fraction, bool visible);
 
-// Sends the Update signal on bus; without a connected bus it does nothing.
+// Sends the Update signal on bus, by default the session bus, reached at the first progress to
+// show (a program that converts nothing never touches it); without a connected bus it does
+// nothing.
 class TUnityLauncherProgress final : public ITaskbarProgress {
  public:
-  explicit TUnityLauncherProgress(QDBusConnection bus = QDBusConnection::sessionBus());
+  TUnityLauncherProgress() = default;
+  explicit TUnityLauncherProgress(QDBusConnection bus) : FBus(std::move(bus)) {}
   void Show(double fraction, bool visible) override;
 
  private:
-  QDBusConnection FBus;
+  std::optional<QDBusConnection> FBus;
 };
 
 }  // namespace vc::gui
