@@ -110,6 +110,9 @@ unl_wall=$WALL unl_cpu=$CPU unl_rss=$RSS
 unl_most=$(awk '$1 == "most-at-once" { print $2 }' "$work/stdout.txt")
 
 echo "$clips clips of $length s 640x360 H.264 -> \"$profile\", ${cores} cores"
+# Wall times compare only on an otherwise idle machine: under other load, more processes at once
+# take a larger share of the cores from the others, and the CPU times are the fairer figures.
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-44s %9s %9s %10s\n' "run" "wall s" "CPU s" "peak MB"
 row "ffmpeg program, one after the other" "$ffmpeg_wall" "$ffmpeg_cpu" "$ffmpeg_rss"
 row "queue, one conversion alone" "$single_wall" "0" "$single_rss"
@@ -118,5 +121,7 @@ row "queue, Unlimited ($unl_most at once)" "$unl_wall" "$unl_cpu" "$unl_rss"
 echo
 printf 'Automatic / ffmpeg one after the other (wall)   %.3f   (goal <= 0.72)\n' "$(echo "$auto_wall / $ffmpeg_wall" | bc -l)"
 printf 'Automatic / Unlimited (wall)                    %.3f   (goal <= 1.05)\n' "$(echo "$auto_wall / $unl_wall" | bc -l)"
+printf 'Automatic / ffmpeg one after the other (CPU)    %.3f\n' "$(echo "$auto_cpu / $ffmpeg_cpu" | bc -l)"
+printf 'Automatic / Unlimited (CPU)                     %.3f\n' "$(echo "$auto_cpu / $unl_cpu" | bc -l)"
 printf 'Automatic peak / one conversion peak (memory)   %.2f    (goal <= 2.2)\n' "$(echo "$auto_rss / $single_rss" | bc -l)"
 printf 'Unlimited peak / one conversion peak (memory)   %.2f\n' "$(echo "$unl_rss / $single_rss" | bc -l)"
