@@ -15,6 +15,7 @@
 #include "tasks/ConvertingTask.h"
 #include "tasks/QueueProgress.h"
 #include "tasks/RunSlots.h"
+#include "tasks/SqliteDatabase.h"
 #include "tasks/TaskTree.h"
 
 using namespace vc;
@@ -157,6 +158,25 @@ TEST(WaitingQueueTest, WaitingTasksAreUnfinishedQueueTasksAfterARestart) {
   EXPECT_EQ(scene.statuses(), (std::vector{R, W, W}));
   ASSERT_TRUE(scene.ui.PumpUntil([&] { return scene.queue().Tasks().empty(); }));
   EXPECT_EQ(scene.db.Query("select count(*) from Conversions where Converting=0"), "3\n");
+}
+
+TEST(WaitingQueueTest, ARunWhoseRowCannotBeWrittenStillGivesUpItsPlace) {
+  TQueueScene scene(1);
+  TConvertingTask& first = scene.add("1.avi");
+  const TConvertingTask& second = scene.add("2.avi");
+  EXPECT_EQ(second.Status, W);
+  {
+    // Another program holds the database while the first run ends: it stays done but not filed.
+    tasks::TSqliteDatabase other(scene.db.File());
+    other.Execute("begin exclusive");
+    ASSERT_TRUE(scene.ui.PumpUntil([&] { return !first.Converter().Busy(); }));
+  }
+  EXPECT_TRUE(first.IsUnfiled());
+  EXPECT_EQ(scene.prompts.Errors.size(), 1u);
+  const int64_t secondId = second.ID;
+  EXPECT_EQ(second.Status, R);
+  ASSERT_TRUE(scene.ui.PumpUntil([&] { return !scene.holds(secondId); }));
+  EXPECT_EQ(scene.db.Query("select Converting from Conversions where ID=" + std::to_string(secondId)), "0\n");
 }
 
 TEST(WaitingQueueTest, UnlimitedStartsEveryTaskAndALimitSetForTheQueueOverridesTheConfiguration) {
