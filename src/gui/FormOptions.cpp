@@ -34,7 +34,8 @@ std::optional<int> conversionsIndex(int32_t setting) {
   if (setting >= 0 && setting <= tasks::MaxConversionsAtOnce) return setting;
   return std::nullopt;
 }
-}
+
+}  // namespace
 
 TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormOptions"));
