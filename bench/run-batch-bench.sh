@@ -95,7 +95,7 @@ ffmpeg_wall=$WALL ffmpeg_cpu=$CPU ffmpeg_rss=$RSS
 # 2. One conversion alone through the queue: the memory a single run needs.
 fresh_home single
 measure "one conversion" "$bench" 0 "$profile" "$work/single/out" "$first"
-single_wall=$WALL single_rss=$RSS
+single_wall=$WALL single_cpu=$CPU single_rss=$RSS
 
 # 3. The batch under the Automatic limit.
 fresh_home automatic
@@ -115,7 +115,7 @@ echo "$clips clips of $length s 640x360 H.264 -> \"$profile\", ${cores} cores"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-44s %9s %9s %10s\n' "run" "wall s" "CPU s" "peak MB"
 row "ffmpeg program, one after the other" "$ffmpeg_wall" "$ffmpeg_cpu" "$ffmpeg_rss"
-row "queue, one conversion alone" "$single_wall" "0" "$single_rss"
+row "queue, one conversion alone" "$single_wall" "$single_cpu" "$single_rss"
 row "queue, Automatic ($auto_most at once)" "$auto_wall" "$auto_cpu" "$auto_rss"
 row "queue, Unlimited ($unl_most at once)" "$unl_wall" "$unl_cpu" "$unl_rss"
 echo
