@@ -76,6 +76,26 @@ void checkShape(QPainter& p) {
   p.drawPolyline(QPolygonF({QPointF(14, 25), QPointF(21, 32), QPointF(34, 16)}));
 }
 
+// A clock: a task waiting for its turn.
+void clockShape(QPainter& p) {
+  p.setPen(QPen(QColor(0x35, 0x84, 0xe4).darker(140), 2.5));
+  p.setBrush(QColor(0x62, 0xa0, 0xea));
+  p.drawEllipse(QRectF(4, 4, 40, 40));
+  p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(QPolygonF({QPointF(24, 12), QPointF(24, 25), QPointF(33, 31)}));
+}
+
+// An amber disc with a stop square: a run the user stopped, its file holding a part.
+void stoppedShape(QPainter& p) {
+  p.setPen(QPen(QColor(0xe6, 0x61, 0x00).darker(130), 2.5));
+  p.setBrush(QColor(0xff, 0x78, 0x00));
+  p.drawEllipse(QRectF(4, 4, 40, 40));
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(QRectF(15, 15, 18, 18), 2, 2);
+}
+
 // A strip of film with its sprocket holes: the program's own mark.
 void filmShape(QPainter& p, QRectF r, QColor body) {
   p.setPen(QPen(body.darker(160), 2));
@@ -174,11 +194,14 @@ int main(int argc, char** argv) {
   // The tree: the queue entry and a category.
   saveWithDouble(folder, "tree-queue", 16, queueShape);
   saveWithDouble(folder, "tree-category", 16, folderShape);
-  // Task status, in the order of the status values: running, paused, error, finished.
+  // Task status, in the order of the status images: running, paused, error (failed), finished,
+  // waiting, stopped.
   saveWithDouble(folder, "status-running", 16, [](QPainter& p) { playShape(p, QColor(0x33, 0xd1, 0x7a)); });
   saveWithDouble(folder, "status-paused", 16, [](QPainter& p) { pauseShape(p, QColor(0xf5, 0xc2, 0x11)); });
   saveWithDouble(folder, "status-error", 16, crossShape);
   saveWithDouble(folder, "status-finished", 16, checkShape);
+  saveWithDouble(folder, "status-waiting", 16, clockShape);
+  saveWithDouble(folder, "status-stopped", 16, stoppedShape);
   // The toolbar and the main menu.
   saveWithDouble(folder, "action-new", 48, newShape);
   saveWithDouble(folder, "action-start", 48, [](QPainter& p) { playShape(p, QColor(0x33, 0xd1, 0x7a)); });

@@ -20,6 +20,7 @@
 #include "gui/FrameList.h"
 #include "gui/Guarded.h"
 #include "gui/NewConversionWizard.h"
+#include "gui/QueueStatus.h"
 #include "gui/ProductInfo.h"
 #include "gui/dmGlobal.h"
 #include "media/StreamProtocol.h"
@@ -88,6 +89,8 @@ TFormMain::TFormMain(TdmGlobal& dm, QWidget* parent) : QMainWindow(parent), FDm(
   FFrameExplorer->vstExplorer->setFocus();
   Guarded([this] { FFrameExplorer->Tree().Select(ConvertingNode()); });
   actShutdown->setChecked(tasks::Configuration().ShutdownWhenDone);
+  FQueueStatus = new TQueueStatus(*statusBar(), [this] { return ConvertingNode(); },
+                                  std::make_unique<TUnityLauncherProgress>(), this);
 
   // The enable rules follow the tasks whenever the application has nothing else to do.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
@@ -130,7 +133,10 @@ void TFormMain::createActions() {
     close();
   });
   actExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  actOptions = make("Options", -1, [this] { ExecuteOptionsDialog(this); });
+  actOptions = make("Options", -1, [this] {
+    // A limit raised lets waiting tasks start at once.
+    if (ExecuteOptionsDialog(this) && ConvertingNode()) ConvertingNode()->StartWaiting();
+  });
   actShutdown = make("Shutdown PC When Done", -1, [this] {
     // Kept in the configuration, which is saved at the end of the run.
     auto& config = tasks::Configuration();

@@ -21,6 +21,7 @@ class TdmGlobal;
 class TFrameExplorer;
 class TFrameList;
 class TFrameInfo;
+class TQueueStatus;
 
 class TFormMain final : public QMainWindow {
  public:
@@ -31,6 +32,8 @@ class TFormMain final : public QMainWindow {
 
   TFrameExplorer* FrameExplorer() const { return FFrameExplorer; }
   TFrameList* FrameList() const { return FFrameList; }
+  // The queue's counts in the status bar and its progress on the task bar entry.
+  TQueueStatus* QueueStatus() const { return FQueueStatus; }
   TFrameInfo* FrameInfo() const { return FFrameInfo; }
   tasks::TConvertingNode* ConvertingNode() const;
 
@@ -77,6 +80,7 @@ class TFormMain final : public QMainWindow {
   TdmGlobal& FDm;
   TFrameExplorer* FFrameExplorer;
   TFrameList* FFrameList;
+  TQueueStatus* FQueueStatus = nullptr;
   TFrameInfo* FFrameInfo;
   bool FExitAtOnce = false;
 };

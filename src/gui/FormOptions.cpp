@@ -13,18 +13,29 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "base/AppPaths.h"
 #include "gui/DialogPlacement.h"
 #include "gui/FolderEdit.h"
 #include "tasks/AVConfiguration.h"
+#include "tasks/RunSlots.h"
 
 namespace vc::gui {
 
 namespace {
 constexpr int MaxThreadCount = 32;
 constexpr int ThreadListRows = 10;  // entries the open thread-count list shows at once
+
+// The entry of the conversions-at-once list that shows a stored setting; none for a value the
+// list has no entry for.
+std::optional<int> conversionsIndex(int32_t setting) {
+  if (setting == -1) return tasks::MaxConversionsAtOnce + 1;
+  if (setting >= 0 && setting <= tasks::MaxConversionsAtOnce) return setting;
+  return std::nullopt;
 }
+
+}  // namespace
 
 TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormOptions"));
@@ -74,6 +85,12 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
   // styles open the list over the current entry and ignore the limit unless told not to.
   cbbThreadCnt->setMaxVisibleItems(ThreadListRows);
   cbbThreadCnt->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
+  cbbConversions = new QComboBox;
+  cbbConversions->setObjectName(QStringLiteral("cbbConversions"));
+  cbbConversions->setMaxVisibleItems(ThreadListRows);
+  cbbConversions->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
+  cbbConversions->setToolTip(QStringLiteral("Conversions that run at the same time; the others wait. "
+                                            "Automatic runs one per processor core."));
   auto* performance = new QGridLayout(pgPerformance);
   performance->addWidget(new QLabel(QStringLiteral("Thread Priority")), 0, 0, 1, 3);
   performance->addWidget(new QLabel(QStringLiteral("Low")), 1, 0);
@@ -81,7 +98,9 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
   performance->addWidget(new QLabel(QStringLiteral("High")), 1, 2);
   performance->addWidget(new QLabel(QStringLiteral("Thread Count")), 2, 0, 1, 3);
   performance->addWidget(cbbThreadCnt, 3, 0, 1, 3);
-  performance->setRowStretch(4, 1);
+  performance->addWidget(new QLabel(QStringLiteral("Conversions at once")), 4, 0, 1, 3);
+  performance->addWidget(cbbConversions, 5, 0, 1, 3);
+  performance->setRowStretch(6, 1);
 
   plOptions->addWidget(pgGeneral);
   plOptions->addWidget(pgPerformance);
@@ -117,6 +136,12 @@ void TFormOptions::LoadOptions() {
   cbbThreadCnt->setCurrentIndex(0);
   FStoredThreadCount = config.PerformanceOptions.ThreadCount;
   if (FStoredThreadCount >= 0 && FStoredThreadCount <= MaxThreadCount) cbbThreadCnt->setCurrentIndex(FStoredThreadCount);
+  cbbConversions->clear();
+  cbbConversions->addItem(QStringLiteral("Automatic"));
+  for (int i = 1; i <= tasks::MaxConversionsAtOnce; ++i) cbbConversions->addItem(QString::number(i));
+  cbbConversions->addItem(QStringLiteral("Unlimited"));
+  FStoredConversions = config.PerformanceOptions.ConversionsAtOnce;
+  cbbConversions->setCurrentIndex(conversionsIndex(FStoredConversions).value_or(0));
   tbPriority->setValue(config.PerformanceOptions.ThreadPrority);
   edtOutputFolder->SetFolder(QString::fromStdString(config.OutputFolder));
   edtOutputFolder->SetInitialFolder(QString::fromStdString(base::HomeFolder()));
@@ -129,6 +154,9 @@ void TFormOptions::StoreOptions() {
   const bool shownAsStored = FStoredThreadCount >= 0 && FStoredThreadCount <= MaxThreadCount;
   // A stored count the list cannot show survives as long as the user leaves the list alone.
   if (shownAsStored || index != 0) config.PerformanceOptions.ThreadCount = index;
+  const int conversions = cbbConversions->currentIndex();
+  if (conversionsIndex(FStoredConversions) || conversions != 0)
+    config.PerformanceOptions.ConversionsAtOnce = conversions > tasks::MaxConversionsAtOnce ? -1 : conversions;
   config.PerformanceOptions.ThreadPrority = tbPriority->value();
   config.OutputFolder = edtOutputFolder->Folder().toStdString();
   config.ShowAlert = chkAlert->isChecked();

@@ -1,6 +1,7 @@
 #pragma once
 // TFormOptions: the options dialog over the configuration: output folder and alert on the
-// "General" page, thread priority and thread count on the "Performance" page.
+// "General" page, thread priority, thread count and conversions at once on the "Performance"
+// page.
 #include <QDialog>
 
 class QTreeWidget;
@@ -29,9 +30,12 @@ class TFormOptions final : public QDialog {
   QCheckBox* chkAlert;
   QSlider* tbPriority;
   QComboBox* cbbThreadCnt;
+  // "Automatic", "1".."16", "Unlimited".
+  QComboBox* cbbConversions;
 
  private:
   int FStoredThreadCount = 0;  // kept when the list cannot show it and the user leaves it
+  int32_t FStoredConversions = 0;  // the same for conversions at once
 };
 
 // Runs the dialog modally; on OK stores the values, saves the configuration (which applies the

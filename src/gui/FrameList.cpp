@@ -58,6 +58,11 @@ bool isActive(const tasks::TAVTask* task) {
   return task->Status == tasks::TAVTaskStatus::stRunning || task->Status == tasks::TAVTaskStatus::stPaused;
 }
 
+// A waiting task is stopped too: it leaves the line.
+bool isStoppable(const tasks::TAVTask* task) {
+  return isActive(task) || task->Status == tasks::TAVTaskStatus::stWaiting;
+}
+
 }  // namespace
 
 TFrameList::TFrameList(QMenu* taskMenu, QWidget* parent)
@@ -118,12 +123,12 @@ int TFrameList::SelectedCount() const { return static_cast<int>(vstTaskList->sel
 
 bool TFrameList::AnyActiveSelected() const {
   const auto selected = SelectedTasks();
-  return std::any_of(selected.begin(), selected.end(), isActive);
+  return std::any_of(selected.begin(), selected.end(), isStoppable);
 }
 
 void TFrameList::StopSelectedTasks() {
   for (tasks::TAVTask* task : SelectedTasks())
-    if (isActive(task)) task->Stop();
+    if (isStoppable(task)) task->Stop();
 }
 
 void TFrameList::DeleteSelectedTasks() {

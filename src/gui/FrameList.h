@@ -37,9 +37,9 @@ class TFrameList final : public QWidget {
   // The tasks of the selected rows, in row order.
   std::vector<tasks::TAVTask*> SelectedTasks() const;
   int SelectedCount() const;
-  // Some selected task is running or paused.
+  // Some selected task is running, paused or waiting.
   bool AnyActiveSelected() const;
-  // Stop on every selected task that runs or is paused.
+  // Stop on every selected task that runs, is paused or waits.
   void StopSelectedTasks();
   // Asks with the delete dialog, then deletes the stopped and finished selected tasks and stops
   // the running and paused ones.

@@ -68,10 +68,14 @@ QVariant TTaskListModel::data(const QModelIndex& index, int role) const {
   if (!object) return {};
   if (role == Qt::DisplayRole) return QString::fromStdString(tasks::NodeCaption(object, index.column()));
   if (role == ProgressRole) return progress(*object, index.column());
-  // The status image belongs to the first column only.
+  // The status image belongs to the first column only, and so does its tooltip.
   if (role == Qt::DecorationRole && index.column() == 0 && FStatusImage) {
     const QIcon icon = statusImage(tasks::NodeImageIndex(object));
     if (!icon.isNull()) return icon;
+  }
+  if (role == Qt::ToolTipRole && index.column() == 0) {
+    const std::string hint = tasks::NodeStatusHint(object);
+    if (!hint.empty()) return QString::fromStdString(hint);
   }
   return {};
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <iterator>
 
 #include "base/Format.h"
 #include "base/PlatformActions.h"
@@ -66,8 +67,9 @@ QIcon TdmGlobal::ExplorerImage(int index) {
 }
 
 QIcon TdmGlobal::ListImage(int index) {
-  static const char* const names[] = {"status-running", "status-paused", "status-error", "status-finished"};
-  return index >= 0 && index < 4 ? resourceIcon(names[index]) : QIcon();
+  static const char* const names[] = {"status-running",  "status-paused",  "status-error",
+                                      "status-finished", "status-waiting", "status-stopped"};
+  return index >= 0 && index < static_cast<int>(std::size(names)) ? resourceIcon(names[index]) : QIcon();
 }
 
 QIcon TdmGlobal::ToolbarImage(int index) {

@@ -39,8 +39,9 @@ class TdmGlobal final : public QObject {
   void LoadProfiles();
   void SaveProfiles();
 
-  // The image lists: 16x16 tree images (queue 0, category 1), 16x16 status images (running 0,
-  // paused 1, error 2, finished 3), 48x48 toolbar images (TToolbarImage), the 32x32 alert picture.
+  // The image lists: 16x16 tree images (queue 0, category 1), 16x16 status images
+  // (tasks::TStatusImage: running 0, paused 1, error or failed 2, finished 3, waiting 4, stopped 5),
+  // 48x48 toolbar images (TToolbarImage), the 32x32 alert picture.
   static QIcon ExplorerImage(int index);
   static QIcon ListImage(int index);
   static QIcon ToolbarImage(int index);

@@ -65,13 +65,20 @@ void TAVTask::renewConverter() {
 }
 
 bool TAVTask::CanStart() const {
-  if (IsDamaged() || FUnfiled) return false;
+  if (IsDamaged() || FUnfiled || Status == TAVTaskStatus::stWaiting) return false;
   if (Status == TAVTaskStatus::stPaused) return true;
   if (FConverter->Busy()) return false;  // a stop was asked for, and the engine has not ended yet
   // A stopped or failed run in the history is filed: it is kept as it ended, never run over.
   if (IsConverted()) return false;
   if (Status == TAVTaskStatus::stError) return true;
   return !FConverterUsed && Status != TAVTaskStatus::stFinished;
+}
+
+int TAVTask::GetImageIndex() const {
+  // A queue task that does not run and has not ended here (stopping, or of an earlier run) keeps
+  // the error image it has always had.
+  if (Status == TAVTaskStatus::stError && Outcome == TRunOutcome::Stopped) return siStopped;
+  return static_cast<int>(Status);
 }
 
 bool TAVTask::IsConverted() const { return dynamic_cast<const TConvertedNode*>(FHolder) != nullptr; }
@@ -149,6 +156,8 @@ void TAVTask::onComplete() {
   repaintRow();
   if (!error.empty()) addLogLine(error);
   refreshLogView();
+  // Taken first: filing may move the task out of the queue that installed it.
+  const auto runEnded = OnRunEnded;
   try {
     FinishRun();
   } catch (const std::exception& e) {
@@ -158,12 +167,14 @@ void TAVTask::onComplete() {
     if (ID != 0 && TaskDatabaseOpen()) TaskDatabase().KeepUnfiledRow(ID, TPersistentManager::FinishedRowScript(*this));
     repaintRow();
     base::Prompts().ShowError(UnfiledTaskText(Settings().TargetFile, e.what()));
+    if (runEnded) runEnded(*this);
     return;
   }
   // The error box has spoken for a failed run.
   if (Configuration().ShowAlert && Outcome != TRunOutcome::Failed) CompletionAlerts().Show(Settings().TargetFile, Outcome);
   // Once per run's end; taken out first, as the holder may move the task elsewhere.
   if (const auto ended = std::exchange(OnEnded, nullptr)) ended(*this);
+  if (runEnded) runEnded(*this);
 }
 
 void TAVTask::FinishRun() {
@@ -236,7 +247,8 @@ void TAVTask::LoadTaskInfo(IInfoView& info, ILogListView& log) {
 void DeleteOrStopTasks(const std::vector<TAVTask*>& selection, bool deleteSource, bool deleteTarget) {
   for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
     TAVTask* task = *it;
-    if (task->Status == TAVTaskStatus::stError || task->Status == TAVTaskStatus::stFinished)
+    if (task->Status == TAVTaskStatus::stError || task->Status == TAVTaskStatus::stFinished ||
+        task->Status == TAVTaskStatus::stWaiting)
       task->Delete(deleteSource, deleteTarget);
     else
       task->Stop();

@@ -19,8 +19,13 @@
 
 namespace vc::tasks {
 
-// The ordinal is also the index of the status image (running, paused, error, finished).
-enum class TAVTaskStatus { stRunning = 0, stPaused = 1, stError = 2, stFinished = 3 };
+// stError is a task that does not run: stopped, failed, or a queue task of an earlier run.
+// stWaiting is a queue task whose start waits for a free place under the queue's limit.
+enum class TAVTaskStatus { stRunning = 0, stPaused = 1, stError = 2, stFinished = 3, stWaiting = 4 };
+
+// The indices of the status images: the first five are the statuses' ordinals; a run that the
+// user stopped has its own image beside the failed one's (stError).
+enum TStatusImage { siRunning = 0, siPaused = 1, siFailed = 2, siFinished = 3, siWaiting = 4, siStopped = 5 };
 
 class TAVTask : public TNodeObject {
  public:
@@ -38,6 +43,8 @@ class TAVTask : public TNodeObject {
   TRunOutcome Outcome = TRunOutcome::Finished;
   // A queue row of an earlier run: its engine never ran in this process.
   bool LoadedFromDatabase = false;
+  // The place in the queue's line while stWaiting: lower numbers started first; 0 when not waiting.
+  uint64_t WaitTicket = 0;
   // Why the row's stored settings could not be read; empty for a sound task. A damaged task is
   // listed and can be deleted, but never started.
   std::string DamageReason;
@@ -47,6 +54,9 @@ class TAVTask : public TNodeObject {
   // the engine's worker still waits in its completion handler; the holding entry installs it to
   // file the task.
   std::function<void(TAVTask&)> OnEnded;
+  // Raised on the UI thread after every run's end, filed or not, once OnEnded has been handled:
+  // the queue hands the run's place to a waiting task. Kept for the next run.
+  std::function<void(TAVTask&)> OnRunEnded;
 
   // The entry whose task list holds the task; null while no entry holds it. Kept by the entries.
   TNodeObject* Holder() const { return FHolder; }
@@ -67,8 +77,9 @@ class TAVTask : public TNodeObject {
   std::string LogText() const;
 
   // Runs the conversion (again). Refused (false) while the engine still works, for a task that is
-  // running, finished, filed, damaged or done but not filed, and for a DVD task of an earlier run.
-  // A paused task is resumed.
+  // running, waiting, finished, filed, damaged or done but not filed, and for a DVD task of an
+  // earlier run. A paused task is resumed. In a queue whose places are all taken the task waits
+  // (stWaiting) instead, and that counts as started.
   virtual bool Start() = 0;
   virtual void Pause() = 0;
   virtual void Resume() = 0;
@@ -98,7 +109,8 @@ class TAVTask : public TNodeObject {
   bool ConvertedIsValid() const;
   std::string GetTargetProfileText() const { return FSettings->Profile; }
 
-  int GetImageIndex() const override { return static_cast<int>(Status); }
+  // TStatusImage of the status and, for a run that ended, of how it ended.
+  int GetImageIndex() const override;
   void LoadTaskInfo(IInfoView& info, ILogListView& log) override;
 
   // Forgets the views, removing the task's row and log from them; the task stays alive.
@@ -139,8 +151,9 @@ class TAVTask : public TNodeObject {
   std::atomic<bool> FLogChanged{false};
 };
 
-// The task list's "delete": from the last selected back to the first, stopped and finished tasks
-// are deleted, running and paused ones are stopped (they then complete and are filed).
+// The task list's "delete": from the last selected back to the first, stopped, waiting and
+// finished tasks are deleted, running and paused ones are stopped (they then complete and are
+// filed).
 void DeleteOrStopTasks(const std::vector<TAVTask*>& selection, bool deleteSource, bool deleteTarget);
 
 // The error shown when the history row of a run that ended could not be written.

@@ -1,13 +1,13 @@
 #include "tasks/ConversionComposer.h"
 
 #include <cmath>
-#include <thread>
 
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "media/DvdStream.h"
 #include "media/StreamTable.h"
 #include "tasks/AVConfiguration.h"
+#include "tasks/RunSlots.h"
 
 namespace vc::tasks {
 
@@ -82,9 +82,7 @@ std::string DvdTargetName(const TDvdTitleChoice& choice) {
 
 int ConfiguredThreadCount(const TAVConfiguration& configuration) {
   const int configured = configuration.PerformanceOptions.ThreadCount;
-  if (configured > 0) return configured;
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors > 0 ? static_cast<int>(processors) : 1;
+  return configured > 0 ? configured : ProcessorCount();
 }
 
 void ApplyProfile(engine::TAVConvertOptions& options, const profiles::TAVProfile& profile,

@@ -4,6 +4,7 @@
 
 #include "base/Format.h"
 #include "base/Prompts.h"
+#include "tasks/ConvertingNode.h"
 #include "tasks/DvdTaskSource.h"
 #include "tasks/TaskCaptions.h"
 
@@ -53,6 +54,7 @@ std::string TConvertingTask::queueCaption(int column) const {
       return DurationCaption(engine.Duration());
     case 6:
       if (IsUnfiled()) return "Done, not filed";
+      if (Status == TAVTaskStatus::stWaiting) return base::Format("Waiting (%d)", waitingPlace());
       return base::Format("%d%%", engine.Progress());
     case 7:
       return BitrateCaption(engine.Bitrate());
@@ -88,12 +90,63 @@ std::string TConvertingTask::historyCaption(int column) const {
   }
 }
 
+std::string TConvertingTask::GetStatusHint() const {
+  if (IsDamaged()) return sourceCaption();
+  switch (Status) {
+    case TAVTaskStatus::stWaiting:
+      return base::Format("Waiting: number %d in line, it starts when a running conversion ends", waitingPlace());
+    case TAVTaskStatus::stFinished:
+      return OutcomeCaption(TRunOutcome::Finished);
+    case TAVTaskStatus::stError:
+      break;
+    default:
+      return {};
+  }
+  const std::string filing = IsUnfiled() ? "; its history row could not be written yet" : "";
+  if (Outcome == TRunOutcome::Stopped) return OutcomeCaption(Outcome) + filing;
+  if (Outcome == TRunOutcome::Failed) {
+    // The run's error is the last line of its log, in the queue and in the history alike.
+    const base::TStrings log = Log();
+    const std::string reason = log.Count() > 0 ? log[log.Count() - 1] : std::string();
+    return (reason.empty() ? OutcomeCaption(Outcome) : "Failed: " + reason) + filing;
+  }
+  if (IsConverted()) return OutcomeCaption(Outcome);
+  return "Not running; Start Task runs it";
+}
+
+int TConvertingTask::waitingPlace() const {
+  const auto* queue = dynamic_cast<const TConvertingNode*>(Holder());
+  return queue ? queue->WaitingPlace(*this) : 0;
+}
+
 bool TConvertingTask::Start() {
   if (Status == TAVTaskStatus::stPaused) {
     Resume();
     return true;
   }
   if (!CanStart()) return false;
+  auto* queue = dynamic_cast<TConvertingNode*>(Holder());
+  if (queue) queue->BeginBatchIfIdle();
+  if (queue && !queue->HasFreePlace()) {
+    // Nothing is opened while waiting: a DVD title is opened when the run starts.
+    Status = TAVTaskStatus::stWaiting;
+    WaitTicket = queue->NextWaitTicket();
+    repaintRow();
+    return true;
+  }
+  return run();
+}
+
+bool TConvertingTask::StartWaiting() {
+  if (Status != TAVTaskStatus::stWaiting) return false;
+  Status = TAVTaskStatus::stError;
+  WaitTicket = 0;
+  if (run()) return true;
+  repaintRow();
+  return false;
+}
+
+bool TConvertingTask::run() {
   // The title stream of a DVD task is gone once its run has opened it: open the title afresh.
   std::string reopenError;
   if (Settings().SourceType == TAVSourceType::stDvd && (LoadedFromDatabase || converterUsed()) &&
@@ -112,6 +165,9 @@ bool TConvertingTask::Start() {
   engine.OutputFiles().Clear();
   engine.OutputFiles().Add(Settings().TargetFile);
   engine.SetConvertOptions(Settings().ConvertOptions);
+  // The run's own copy: the stored settings keep their count for the next run.
+  if (const auto* queue = dynamic_cast<const TConvertingNode*>(Holder()))
+    engine.ConvertOptions().ThreadCount = queue->RunThreadCount(*this, Settings().ConvertOptions.ThreadCount);
   markConverterUsed();
   const bool started = engine.Start();
   if (!started) Status = TAVTaskStatus::stError;
@@ -135,6 +191,13 @@ void TConvertingTask::Resume() {
 }
 
 void TConvertingTask::Stop() {
+  if (Status == TAVTaskStatus::stWaiting) {
+    Status = TAVTaskStatus::stError;
+    WaitTicket = 0;
+    repaintRow();
+    if (auto* queue = dynamic_cast<TConvertingNode*>(Holder())) queue->RepaintWaiting();
+    return;
+  }
   if (Status != TAVTaskStatus::stRunning && Status != TAVTaskStatus::stPaused) return;
   Status = TAVTaskStatus::stError;
   Converter().Stop();

@@ -33,4 +33,6 @@ std::string NodeCaption(const TNodeObject* object, int column) { return object ?
 
 int NodeImageIndex(const TNodeObject* object) { return object ? object->GetImageIndex() : -1; }
 
+std::string NodeStatusHint(const TNodeObject* object) { return object ? object->GetStatusHint() : std::string(); }
+
 }  // namespace vc::tasks

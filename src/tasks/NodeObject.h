@@ -36,6 +36,8 @@ class TNodeObject {
   // Text of one cell of the object's row.
   virtual std::string GetCaption(int column) const = 0;
   virtual int GetImageIndex() const { return -1; }
+  // The tooltip of the object's image; empty for none.
+  virtual std::string GetStatusHint() const { return {}; }
   // Fills list with the entry's tasks; the base only remembers the view.
   virtual void LoadTaskList(ITaskListView& list) { ListView = &list; }
   // Shows a task's information and log; the base only remembers the views.
@@ -74,5 +76,6 @@ std::unique_ptr<T> TakeOwned(std::vector<std::unique_ptr<T>>& items, const T& it
 // What every view's callbacks ask: empty text and no image for a row without an object.
 std::string NodeCaption(const TNodeObject* object, int column);
 int NodeImageIndex(const TNodeObject* object);
+std::string NodeStatusHint(const TNodeObject* object);
 
 }  // namespace vc::tasks

@@ -124,6 +124,37 @@ TEST_F(OptionsDialog, AThreadCountTheListCannotShowSurvivesUntilTheUserChoosesAn
   EXPECT_EQ(tasks::Configuration().PerformanceOptions.ThreadCount, 8);
 }
 
+TEST_F(OptionsDialog, ConversionsAtOnceOffersAutomaticSixteenCountsAndUnlimited) {
+  bool confirmed = false;
+  std::vector<std::string> items;
+  std::string shownText;
+  // Each stored setting as the list shows it, and the entry chosen next as it is stored.
+  const struct {
+    int32_t stored;
+    std::string shown;
+    int chosen;
+    int32_t storedAfter;
+  } cases[] = {{0, "Automatic", 17, -1}, {-1, "Unlimited", 3, 3}, {16, "16", 0, 0}, {40, "Automatic", -1, 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    tasks::Configuration().PerformanceOptions.ConversionsAtOnce = c.stored;
+    runOptions(
+        [&](gui::TFormOptions& form) {
+          shownText = form.cbbConversions->currentText().toStdString();
+          items.clear();
+          for (int i = 0; i < form.cbbConversions->count(); ++i) items.push_back(form.cbbConversions->itemText(i).toStdString());
+          if (c.chosen >= 0) form.cbbConversions->setCurrentIndex(c.chosen);
+        },
+        "Ok", confirmed);
+    EXPECT_EQ(shownText, c.shown);
+    ASSERT_EQ(items.size(), 18u);
+    EXPECT_EQ(items.front(), "Automatic");
+    EXPECT_EQ(items[1], "1");
+    EXPECT_EQ(items.back(), "Unlimited");
+    EXPECT_EQ(tasks::Configuration().PerformanceOptions.ConversionsAtOnce, c.storedAfter);
+  }
+}
+
 TEST(AboutDialog, ShowsTheBuildsFileVersionAndTheHomePage) {
   EnsureApplication();
   gui::TFormAbout dialog;

@@ -97,21 +97,26 @@ TEST_F(DesktopTest, AConversionShowsItsRowWithProgressAndMovesToTheHistory) {
 
 TEST_F(DesktopTest, AfterARestartTheHistoryShowsHowEachRunEndedWithItsImage) {
   // Rows that earlier runs filed, oldest first; the list shows them newest first.
+  // A stopped run and a failed one have images of their own, and the image's tooltip says why.
   const struct {
     const char* stored;
     int image;
     const char* caption;
-  } cases[] = {{"NULL", 3, "Finished"},
-               {"0", 3, "Finished"},
-               {"1", 2, "Stopped by the user (partial file)"},
-               {"2", 2, "Failed (the log says why)"}};
+    const char* log;
+    const char* hint;
+  } cases[] = {{"NULL", 3, "Finished", "", "Finished"},
+               {"0", 3, "Finished", "", "Finished"},
+               {"1", 5, "Stopped by the user (partial file)", "", "Stopped by the user (partial file)"},
+               {"2", 2, "Failed (the log says why)", "Invalid data found when processing input\r\n",
+                "Failed: Invalid data found when processing input"}};
   for (size_t i = 0; i < std::size(cases); ++i)
-    Env.Query("insert into Conversions(Converting, ConvertSettings, ConvertedDate, CategoryId, Outcome) values(0, '', "
-              "'2024-01-0" + std::to_string(i + 1) + " 10:00:00', 1, " + cases[i].stored + ")");
+    Env.Query("insert into Conversions(Converting, ConvertSettings, ConvertedDate, CategoryId, Outcome, Log) values(0, "
+              "'', '2024-01-0" + std::to_string(i + 1) + " 10:00:00', 1, " + cases[i].stored + ", '" + cases[i].log + "')");
   Start();
   ClickEntry(Tree().RootCategory());
   ASSERT_EQ(ListModel().rowCount(), static_cast<int>(std::size(cases)));
-  ASSERT_NE(gui::TdmGlobal::ListImage(2).pixmap(16).toImage(), gui::TdmGlobal::ListImage(3).pixmap(16).toImage());
+  for (const auto& [a, b] : {std::pair{2, 3}, {2, 5}, {3, 5}})
+    ASSERT_NE(gui::TdmGlobal::ListImage(a).pixmap(16).toImage(), gui::TdmGlobal::ListImage(b).pixmap(16).toImage());
   EXPECT_EQ(ListModel().headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(), "Result");
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].stored);
@@ -119,6 +124,7 @@ TEST_F(DesktopTest, AfterARestartTheHistoryShowsHowEachRunEndedWithItsImage) {
     EXPECT_EQ(ListModel().index(row, 7).data().toString().toStdString(), cases[i].caption);
     const QIcon shown = ListModel().index(row, 0).data(Qt::DecorationRole).value<QIcon>();
     EXPECT_EQ(shown.pixmap(16).toImage(), gui::TdmGlobal::ListImage(cases[i].image).pixmap(16).toImage());
+    EXPECT_EQ(ListModel().index(row, 0).data(Qt::ToolTipRole).toString().toStdString(), cases[i].hint);
   }
 }
 

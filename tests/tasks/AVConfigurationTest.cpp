@@ -107,3 +107,29 @@ TEST(AVConfigurationTest, AnUnwritableFileRaisesAndKeepsTheOldOne) {
   TAVConfiguration c;
   EXPECT_THROW(c.SaveToFile(dir.File("missing-folder/VelocastConfig.Xml")), base::EVelocastError);
 }
+
+TEST(AVConfigurationTest, ConversionsAtOnceIsStoredOnlyWhenNotAutomatic) {
+  test::TIsolatedConfig config;
+  test::TRecordingPlatformActions actions;
+  const auto file = TAVConfiguration::GetConfigFile();
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  // A file of the first system: no such element.
+  test::WriteFile(file, "<data PropFormat=\"node\"><TAVConfiguration><PerformanceOptions><ThreadCount>3</ThreadCount>"
+                        "</PerformanceOptions></TAVConfiguration></data>");
+  TAVConfiguration c;
+  c.PerformanceOptions.ConversionsAtOnce = 5;
+  c.Load();
+  EXPECT_EQ(c.PerformanceOptions.ConversionsAtOnce, 0) << "Automatic";
+  c.Save();
+  EXPECT_EQ(test::ReadFile(file).find("ConversionsAtOnce"), std::string::npos);
+  for (const int32_t setting : {-1, 1, 16}) {
+    c.PerformanceOptions.ConversionsAtOnce = setting;
+    c.Save();
+    EXPECT_NE(test::ReadFile(file).find("<ConversionsAtOnce>" + std::to_string(setting) + "</ConversionsAtOnce>"),
+              std::string::npos);
+    TAVConfiguration read;
+    read.Load();
+    EXPECT_EQ(read.PerformanceOptions.ConversionsAtOnce, setting);
+    EXPECT_EQ(read.PerformanceOptions.ThreadCount, 3);
+  }
+}

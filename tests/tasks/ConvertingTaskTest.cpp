@@ -285,13 +285,14 @@ TEST(ConvertingTaskTest, StoppedTaskShowsErrorThenCompletesWithTheShorterOutput)
   EXPECT_EQ(tasks::CompletionAlertMessage(target, tasks::TRunOutcome::Stopped),
             target + " holds what was converted until the stop.");
 
-  // Read back as after a restart: stopped, with the error image and a caption that says so.
+  // Read back as after a restart: stopped, with the stopped image (not the failed one) and a
+  // caption that says so.
   EXPECT_EQ(scene.row(id, "Outcome"), "1\n");
   scene.model.Select(&scene.films());
   ASSERT_EQ(scene.films().Tasks().size(), 1u);
   const tasks::TAVTask& filed = *scene.films().Tasks()[0];
   EXPECT_EQ(filed.Status, TAVTaskStatus::stError);
-  EXPECT_EQ(filed.GetImageIndex(), 2);
+  EXPECT_EQ(filed.GetImageIndex(), tasks::siStopped);
   EXPECT_EQ(filed.GetCaption(7), "Stopped by the user (partial file)");
 }
 

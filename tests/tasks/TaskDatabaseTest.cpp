@@ -226,13 +226,14 @@ TEST(TaskDatabaseTest, ADatabaseWithoutTheOutcomeColumnGetsItAndEveryStoredEndRe
     TRunOutcome outcome;
     TAVTaskStatus status;
     std::string caption;
+    int image;  // a stopped run and a failed one have images of their own
   } cases[] = {
-      {"first system", TRunOutcome::Finished, TAVTaskStatus::stFinished, "Finished"},
-      {"NULL", TRunOutcome::Finished, TAVTaskStatus::stFinished, "Finished"},
-      {"0", TRunOutcome::Finished, TAVTaskStatus::stFinished, "Finished"},
-      {"1", TRunOutcome::Stopped, TAVTaskStatus::stError, "Stopped by the user (partial file)"},
-      {"2", TRunOutcome::Failed, TAVTaskStatus::stError, "Failed (the log says why)"},
-      {"7", TRunOutcome::Failed, TAVTaskStatus::stError, "Failed (the log says why)"},  // a later program's
+      {"first system", TRunOutcome::Finished, TAVTaskStatus::stFinished, "Finished", tasks::siFinished},
+      {"NULL", TRunOutcome::Finished, TAVTaskStatus::stFinished, "Finished", tasks::siFinished},
+      {"0", TRunOutcome::Finished, TAVTaskStatus::stFinished, "Finished", tasks::siFinished},
+      {"1", TRunOutcome::Stopped, TAVTaskStatus::stError, "Stopped by the user (partial file)", tasks::siStopped},
+      {"2", TRunOutcome::Failed, TAVTaskStatus::stError, "Failed (the log says why)", tasks::siFailed},
+      {"7", TRunOutcome::Failed, TAVTaskStatus::stError, "Failed (the log says why)", tasks::siFailed},  // a later program's
   };
   for (size_t i = 1; i < std::size(cases); ++i)
     test::QueryDatabase(file, "insert into Conversions(Converting, ConvertSettings, ConvertedDate, CategoryId, "
@@ -248,7 +249,7 @@ TEST(TaskDatabaseTest, ADatabaseWithoutTheOutcomeColumnGetsItAndEveryStoredEndRe
     SCOPED_TRACE(expected.stored);
     EXPECT_EQ(task->Outcome, expected.outcome);
     EXPECT_EQ(task->Status, expected.status);
-    EXPECT_EQ(task->GetImageIndex(), static_cast<int>(expected.status));
+    EXPECT_EQ(task->GetImageIndex(), expected.image);
     EXPECT_EQ(task->GetCaption(7), expected.caption);
   }
 }
