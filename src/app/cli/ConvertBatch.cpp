@@ -12,6 +12,7 @@
 #include "media/InputOpener.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/BatchSources.h"
+#include "tasks/ConvertingNode.h"
 #include "tasks/ConversionSettings.h"
 #include "tasks/TargetNames.h"
 
@@ -121,6 +122,10 @@ int ConvertBatch(const TBatchRequest& request, TCliQueue* queue) {
   if (save) return saveSettingsFiles(request.SaveSettings, files);
 
   const int limit = BatchJobLimit(request.Jobs, tasks::Configuration().PerformanceOptions.ConversionsAtOnce);
+  // The batch admits at most `limit` files itself; a --jobs count above the configured one must
+  // not be held back by the queue's limit as well. Without --jobs both limits are the same
+  // setting, and the queue shares the cores among the runs.
+  if (request.Jobs > 0) queue->Tree().ConvertingNode()->SetConversionsAtOnce(-1);
   TCliBatch batch(*queue, limit);
   for (TBatchFile& file : files) {
     if (file.Settings)
