@@ -10,6 +10,7 @@
 #include "media/DvdNav.h"
 #include "media/DvdSources.h"
 #include "profiles/AVProfile.h"
+#include "profiles/FitSizes.h"
 #include "tasks/ConversionSettings.h"
 
 namespace vc::tasks {
@@ -38,6 +39,7 @@ struct TConversionRequest {
   int32_t CategoryId = 0;    // category the result is filed under; 0 = none chosen (the root)
   int ThreadCount = 0;       // codec threads; 0 = the configured count
   std::string InputFormat;   // forced input format name; empty = probed
+  profiles::TFitSize MaxSize = profiles::TFitSize::Source;  // the box the picture is fitted into
 };
 
 // The settings of the conversion request asks for: filters first, then the profile's options

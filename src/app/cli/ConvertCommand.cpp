@@ -16,7 +16,9 @@
 #include "media/DvdSources.h"
 #include "media/InputOpener.h"
 #include "media/StreamProtocol.h"
+#include "profiles/AVModernProfile.h"
 #include "profiles/AVProfileList.h"
+#include "profiles/FitSizes.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/ConversionComposer.h"
 #include "tasks/ConvertedNode.h"
@@ -38,12 +40,26 @@ struct TConvertRequest {
   bool Overwrite = false;  // an existing target may be replaced
   TDvdRequest Dvd;  // a DVD title instead of a source file
   TFilterList Filters;  // video filters in the order given
+  profiles::TFitSize MaxSize = profiles::TFitSize::Source;
 };
 
 const char* kUsage =
     "Usage: velocast-cli convert --profile NAME SOURCE [-o TARGET [--overwrite]] [--start SEC] [--end SEC]\n"
-    "                            [--threads N] [--input-format NAME] [--category ID] [video filters]\n"
+    "                            [--threads N] [--input-format NAME] [--category ID] [--max-size SIZE]\n"
+    "                            [video filters]\n"
     "       velocast-cli convert --profile NAME --dvd PATH --title N [--chapters A-B] [--angle K] [options]\n";
+
+TOptionTaker fillFitSize(profiles::TFitSize& field) {
+  return [&field](const std::string& name, const std::string& value) {
+    const auto size = profiles::FitSizeByName(value);
+    if (!size) {
+      std::fprintf(stderr, "%s takes Source, 2160p, 1080p, 720p or 480p, not '%s'\n", name.c_str(), value.c_str());
+      return false;
+    }
+    field = *size;
+    return true;
+  };
+}
 
 TCommandLine commandLine(TConvertRequest& request) {
   TCommandLine line;
@@ -61,6 +77,9 @@ TCommandLine commandLine(TConvertRequest& request) {
        FillText(request.InputFormat)},
       {{"--category"}, "ID", "file the result under this category and write it to its folder",
        FillNumber(request.Category, 1, INT32_MAX, "a category number")},
+      {{"--max-size"}, "SIZE",
+       "fit the picture within Source, 2160p, 1080p, 720p or 480p, never enlarging it (Modern video profiles)",
+       fillFitSize(request.MaxSize)},
   };
   for (TCliOption& option : DvdOptions(request.Dvd)) line.Options.push_back(std::move(option));
   line.Readers = {[&](const TArgs& args, size_t& i) { return TakeFilterOption(args, i, request.Filters); }};
@@ -186,6 +205,12 @@ int cmdConvert(const TArgs& args) {
     printCloseMatches(list, request.Profile);
     return 2;
   }
+  const auto* modern = dynamic_cast<const profiles::TAVModernProfile*>(profile);
+  if (request.MaxSize != profiles::TFitSize::Source && !(modern && modern->OffersSizeChoice())) {
+    std::fprintf(stderr, "The profile \"%s\" has no size choices; --max-size is for the Modern video profiles.\n",
+                 profile->Description.c_str());
+    return 2;
+  }
 
   // The queue and its history when the task database is there; otherwise the conversion runs
   // alone and says so.
@@ -242,6 +267,7 @@ int cmdConvert(const TArgs& args) {
   conversion.CategoryId = request.Category > 0 ? request.Category : 0;
   conversion.ThreadCount = request.Threads;
   conversion.InputFormat = request.InputFormat;
+  conversion.MaxSize = request.MaxSize;
   std::unique_ptr<tasks::TConversionSettings> settings = tasks::ComposeConversion(conversion, configuration);
 
   const std::string target = settings->TargetFile;
