@@ -21,8 +21,6 @@ const base::TPropTable& TAVCustomVideoProfile::Properties() const {
                    .Field("VideoBitrate", &C::VideoBitrate)
                    .Field("Pass", &C::Pass)
                    .Enum("FrameAspectRatio", &C::FrameAspectRatio, AspectRatioValueNames)
-                   .Enum("QualityMode", &C::QualityMode, QualityModeValueNames, 0)
-                   .Field("VideoQuality", &C::VideoQuality, 0)
                    .Build();
     t.insert(t.end(), own.begin(), own.end());
     return t;
@@ -39,10 +37,15 @@ void TAVCustomVideoProfile::SaveToIni(base::TIniFile& ini, int index) const {
   ini.WriteInteger(kProfileSection, "VideoEncoder" + n, Ord(VideoEncoder));
   ini.WriteInteger(kProfileSection, "FrameRate" + n, Ord(FrameRate));
   ini.WriteInteger(kProfileSection, "VideoBitrate" + n, VideoBitrate);
-  // Written for every profile: a key left from an earlier save would otherwise turn a profile
-  // set back to bit rate into a constant-quality one.
-  ini.WriteInteger(kProfileSection, "QualityMode" + n, Ord(QualityMode));
-  ini.WriteInteger(kProfileSection, "VideoQuality" + n, VideoQuality);
+  // A bit-rate profile is written as the first system wrote it. Its keys go, though: left from an
+  // earlier save of a constant-quality profile at this number, they would turn it into one again.
+  if (QualityMode == TVideoQualityMode::vqBitrate) {
+    ini.DeleteKey(kProfileSection, "QualityMode" + n);
+    ini.DeleteKey(kProfileSection, "VideoQuality" + n);
+  } else {
+    ini.WriteInteger(kProfileSection, "QualityMode" + n, Ord(QualityMode));
+    ini.WriteInteger(kProfileSection, "VideoQuality" + n, VideoQuality);
+  }
 }
 
 void TAVCustomVideoProfile::LoadFromIni(const base::TIniFile& ini, int index) {

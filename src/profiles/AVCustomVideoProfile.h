@@ -25,7 +25,8 @@ class TAVCustomVideoProfile final : public TAVCustomAudioProfile {
   TCustomVideoEncoder VideoEncoder = TCustomVideoEncoder::H263;
   TCustomFrameRate FrameRate = TCustomFrameRate::rOriginal;
   int32_t VideoBitrate = 0;  // kbit/s; unused in constant-quality mode
-  // Stored as keys the first system's files lack: a profile without them is a bit-rate profile.
+  // Stored as keys the first system's files lack (a profile without them is a bit-rate profile);
+  // not published.
   TVideoQualityMode QualityMode = TVideoQualityMode::vqBitrate;
   int32_t VideoQuality = 0;  // on the encoder's CRF scale (ConstantQualityRange); lower is better
   int32_t Pass = 0;          // encoding pass handed to the engine; not stored in the profile file

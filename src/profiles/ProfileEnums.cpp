@@ -115,7 +115,6 @@ const std::vector<std::string> FormatValueNames = {"F_NONE", "F_RM",   "F_MP4", 
                                                    "F_VCD",  "F_VOB",  "F_DVD",  "F_WEBM", "F_AC3"};
 const std::vector<std::string> VideoEncoderValueNames = withNewEncoders(
     {"H263", "H264", "MPEG4", "WMV2", "MPEG2VIDEO", "MSMPEGV3", "RV20", "XVID", "FLV"}, {"HEVC", "AV1", "VP9"});
-const std::vector<std::string> QualityModeValueNames = {"vqBitrate", "vqConstantQuality"};
 const std::vector<std::string> FrameRateValueNames = {"rOriginal", "r1499", "r20",   "r2397",
                                                       "r24",       "r25",   "r2997", "r30"};
 const std::vector<std::string> AspectRatioValueNames = {"AR_NONE", "AR4_3"};

@@ -87,6 +87,5 @@ extern const std::vector<std::string> AspectRatioValueNames;
 extern const std::vector<std::string> TargetValueNames;
 extern const std::vector<std::string> ImageTypeValueNames;
 extern const std::vector<std::string> PresetValueNames;
-extern const std::vector<std::string> QualityModeValueNames;
 
 }  // namespace vc::profiles
