@@ -87,7 +87,8 @@ void AddModernProfiles(TAVProfileList& list) {
   opus(*av1, 128);
   list.Add(std::move(av1));
 
-  // libvpx takes a CRF with a bit rate as a cap on it: only without one is the quality constant.
+  // libvpx takes a CRF beside a bit rate as a cap on the rate ("constrained quality"); a zero
+  // rate keeps the quality constant.
   auto vp9 = profile("pfModernWebmVp9", "WebM VP9 + Opus", ".webm", "webm", "WebM");
   video(*vp9, "libvpx-vp9", 32, false, {{"b:v", "0"}, {"row-mt", "1"}});
   opus(*vp9, 128);

@@ -55,7 +55,8 @@ std::vector<std::pair<std::string, std::string>> ConstantQualityOptions(TCustomV
     case TCustomVideoEncoder::AV1:
       return {{"crf", crf}};
     case TCustomVideoEncoder::VP9:
-      // libvpx reads a CRF with a bit rate as a cap on it; only without one is the quality constant.
+      // libvpx takes a CRF beside a bit rate as a cap on the rate; a zero rate keeps the quality
+      // constant whatever an option line elsewhere sets.
       return {{"crf", crf}, {"b:v", "0"}};
     default:
       return {};

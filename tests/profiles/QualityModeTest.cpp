@@ -26,7 +26,7 @@ TEST(QualityMode, EachEncoderGetsItsOwnConstantQualityLines) {
       {TCustomVideoEncoder::H264, "libx264", {"crf=20"}},
       {TCustomVideoEncoder::HEVC, "libx265", {"crf=20"}},
       {TCustomVideoEncoder::AV1, "libsvtav1", {"crf=20"}},
-      // Without a zero bit rate libvpx reads the CRF as a cap on the default 200 kbit/s.
+      // A bit rate beside the CRF would make libvpx cap the rate instead.
       {TCustomVideoEncoder::VP9, "libvpx-vp9", {"crf=20", "b:v=0"}},
   };
   for (const auto& c : cases) {
