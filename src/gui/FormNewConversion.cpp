@@ -24,6 +24,7 @@
 #include "gui/VirtualTreeEdit.h"
 #include "gui/WizardDvdTab.h"
 #include "gui/WizardFilterPage.h"
+#include "gui/WizardModernChoice.h"
 #include "media/AVProbe.h"
 #include "media/StreamProtocol.h"
 #include "media/StreamTable.h"
@@ -274,6 +275,7 @@ void TFormNewConversion::cbbProfileChange() {
   FrameVideoInfoDst->ClearVideoInfo();
   FrameVideoInfoDst->ClearAudioInfo();
   btnEditProfile->setEnabled(HasProfile() && CurrentProfile().IsCustom());
+  ModernChoice->ShowProfile(HasProfile() ? &CurrentProfile() : nullptr);
   tmrUpdateTimer();
   if (!HasProfile()) return;
   const profiles::TAVProfile& profile = CurrentProfile();
@@ -365,6 +367,7 @@ std::unique_ptr<tasks::TConversionSettings> TFormNewConversion::GetConversionSet
   request.EndSeconds = FramePreview->SelEnd();
   request.TargetFile = text(*edtSavePath);
   request.CategoryId = FCategoryEdit->CategoryId();
+  request.MaxSize = ModernChoice->Choice();
   auto settings = tasks::ComposeConversion(request, tasks::Configuration());
   // The conversion has a title stream of its own; the preview's is no longer needed.
   releaseDvdStream();

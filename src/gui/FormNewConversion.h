@@ -38,6 +38,7 @@ namespace vc::gui {
 
 class TFramePreview;
 class TFrameVideoInfo;
+class TWizardModernChoice;
 class TVirtualTreeEdit;
 class TWizardDvdTab;
 class TWizardFilterPage;
@@ -108,6 +109,7 @@ class TFormNewConversion final : public QDialog {
   QLineEdit* edtSavePath = nullptr;
   QToolButton* btnSavePath = nullptr;
   TFrameVideoInfo* FrameVideoInfoDst = nullptr;
+  TWizardModernChoice* ModernChoice = nullptr;
   TFramePreview* FramePreview = nullptr;
   TWizardFilterPage* FilterPage = nullptr;
   QPushButton* btnBack = nullptr;

@@ -17,6 +17,7 @@
 #include "gui/Guarded.h"
 #include "gui/WizardDvdTab.h"
 #include "gui/WizardFilterPage.h"
+#include "gui/WizardModernChoice.h"
 
 namespace vc::gui {
 
@@ -111,6 +112,8 @@ QWidget* TFormNewConversion::createSettingsPage() {
   left->addLayout(choices);
   left->addWidget(new QLabel(QStringLiteral("Profile Settings:")));
   left->addWidget(FrameVideoInfoDst, 1);
+  ModernChoice = new TWizardModernChoice;
+  left->addWidget(ModernChoice);
   auto* columns = new QHBoxLayout;
   columns->addLayout(left, 1);
   columns->addWidget(FramePreview, 1);
