@@ -280,12 +280,12 @@ void TFormNewConversion::cbbProfileChange() {
   if (!HasProfile()) return;
   const profiles::TAVProfile& profile = CurrentProfile();
   if (const auto* audio = dynamic_cast<const profiles::TAVCustomAudioProfile*>(&profile)) {
-    FrameVideoInfoDst->ShowAudioInfo(nameOf(profiles::AudioEncoderNames, static_cast<size_t>(audio->AudioEncoder)),
+    FrameVideoInfoDst->ShowAudioInfo(profiles::EncoderName(audio->AudioEncoder),
                                      audio->SampleRate, audio->AudioBitrate,
                                      audio->AudioChannels != profiles::TCustomAudioChannels::mono1);
   }
   if (const auto* video = dynamic_cast<const profiles::TAVCustomVideoProfile*>(&profile)) {
-    FrameVideoInfoDst->ShowVideoInfo(nameOf(profiles::VideoEncoderNames, static_cast<size_t>(video->VideoEncoder)),
+    FrameVideoInfoDst->ShowVideoInfo(profiles::EncoderName(video->VideoEncoder),
                                      video->FrameWidth, video->VideoBitrate, frameRateNumber(video->FrameRate),
                                      video->FrameHeight);
   }

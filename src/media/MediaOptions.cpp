@@ -155,7 +155,8 @@ TSetOptionResult TMediaOptions::setTranslated(TLegacyTarget target, const std::s
 int TMediaOptions::setGenericCodec(const std::string& name, const std::string& value) {
   bool found = false;
   for (int type = 0; type < AVMEDIA_TYPE_NB; ++type) {
-    if (skipForType(name, type) || !reaches(type)) continue;
+    // "b:a" names the audio rate as plainly as "ab" does.
+    if ((FOnlyType < 0 && skipForType(name, type)) || !reaches(type)) continue;
     if (!av_opt_find(FCodec[type].get(), name.c_str(), nullptr, typeFlags[type], 0)) continue;
     found = true;
     if (trySet(FCodec[type].get(), name, value) < 0) return -1;

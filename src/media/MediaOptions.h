@@ -47,7 +47,7 @@ class TMediaOptions final {
   enum class TTarget { Codec, Format, Scaler, EncoderPrivate, MuxerPrivate, CodecTag };
   struct TEntry {
     TTarget Target;
-    int Type;  // AVMediaType for Codec and EncoderPrivate
+    int Type;  // AVMediaType for Codec, EncoderPrivate and CodecTag
     std::string Name;
     std::string Value;
   };

@@ -182,4 +182,14 @@ TEST(MediaOptionsTest, ASuffixedNameReachesOnlyItsMediaTypeAndTagsAreSetOnEncode
   auto decoder = encoderContext("libvpx-vp9");
   options.ApplyCodecOptions(decoder.get(), AVMEDIA_TYPE_VIDEO, AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_DECODING_PARAM);
   EXPECT_EQ(decoder->codec_tag, 0u);
+
+  // With its suffix the shared name is the audio rate, and only that.
+  TMediaOptions audioRate;
+  EXPECT_EQ(audioRate.SetOption("b:a", "96000"), TSetOptionResult::Set);
+  auto mpeg4 = encoderContext("mpeg4");
+  const int64_t videoDefault = mpeg4->bit_rate;
+  audioRate.ApplyCodecOptions(audio.get(), AVMEDIA_TYPE_AUDIO, AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_ENCODING_PARAM);
+  audioRate.ApplyCodecOptions(mpeg4.get(), AVMEDIA_TYPE_VIDEO, AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_ENCODING_PARAM);
+  EXPECT_EQ(audio->bit_rate, 96000);
+  EXPECT_EQ(mpeg4->bit_rate, videoDefault);
 }

@@ -3,7 +3,9 @@
 #include <QLabel>
 
 #include "WizardTestSupport.h"
+#include "gui/FrameVideoInfo.h"
 #include "gui/WizardModernChoice.h"
+#include "profiles/AVCustomVideoProfile.h"
 #include "profiles/ModernCatalogue.h"
 #include "tasks/ConversionSettings.h"
 
@@ -55,6 +57,22 @@ TEST_F(WizardModern, AModernProfileShowsItsFactsAndItsSizeChoiceGoesIntoTheSetti
   SelectCategory("Audio");
   EXPECT_FALSE(W().ModernChoice->isVisible());
   EXPECT_EQ(W().GetConversionSettings()->ConvertOptions.VideoOptions.MaxFrameWidth, 0);
+}
+
+// A user's profile with today's encoders names them in the profile frame as the editor offers them.
+TEST_F(WizardModern, AUserProfileWithTodaysEncodersShowsTheirNames) {
+  auto mine = std::make_unique<profiles::TAVCustomVideoProfile>();
+  mine->Description = "Mine";
+  mine->Category = "Video";
+  mine->VideoEncoder = profiles::TCustomVideoEncoder::HEVC;
+  mine->AudioEncoder = profiles::TCustomAudioEncoder::OPUS;
+  Profiles.Add(std::move(mine));
+  Open();
+  SelectCategory("Video");
+  SelectProfile("Mine");
+  EXPECT_EQ(W().FrameVideoInfoDst->lblVEncoder->text().toStdString(), "H265");
+  EXPECT_EQ(W().FrameVideoInfoDst->lblAudioEncoder->text().toStdString(), "OPUS");
+  EXPECT_FALSE(W().ModernChoice->isVisible());
 }
 
 }  // namespace
