@@ -182,6 +182,43 @@ TEST(ModernQuality, AStillAndANoisyClipCostBitRatesFarApart) {
   }
 }
 
+// Every stream of a source with two sound tracks, subtitles and chapters, as the tracks choice
+// (TAVConvertOptions::KeepTracks) asks the engine to keep them.
+TEST(ModernTracks, TheRemuxesKeepEveryTrackAndTheQualityMkvReencodesThem) {
+  GTEST_SKIP() << "needs every track kept by the engine (TAVConvertOptions::KeepTracks), built by tracks";
+  const std::string source = TwoTrackClip();
+  const TProbe original(source);
+  ASSERT_EQ(original.StreamCount(), 4);
+  TTempDir dir;
+  for (const char* description : {"MKV Same as source (remux)", "MP4 Same as source (remux)"}) {
+    SCOPED_TRACE(description);
+    const TConversionResult run = convertWith(description, source, dir.Path());
+    expectCleanRun(run);
+    const TProbe probe(run.Output, "-show_chapters");
+    const bool mp4 = std::string(description).starts_with("MP4");
+    // Picture, both sound tracks in their order and the subtitles: MP4 takes them as its timed text.
+    ASSERT_GE(probe.StreamCount(), 4) << run.Output;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(probe.Stream(i, "codec_name"), original.Stream(i, "codec_name")) << i;
+      EXPECT_EQ(probe.Stream(i, "nb_read_packets"), original.Stream(i, "nb_read_packets")) << i;
+    }
+    EXPECT_EQ(probe.Stream(1, "channels"), "6");
+    EXPECT_EQ(probe.Stream(2, "tags.language"), "fra");
+    EXPECT_EQ(probe.Stream(3, "codec_name"), mp4 ? "mov_text" : "subrip");
+    EXPECT_EQ(probe.Get("chapters.chapter.1.tags.title"), "Two");
+  }
+  // The quality MKV encodes both sound tracks and keeps the text subtitles.
+  const TConversionResult run = convertWith("MKV H.265 (quality)", source, dir.Path(), profiles::TFitSize::Source, "q");
+  expectCleanRun(run);
+  const TProbe probe(run.Output);
+  ASSERT_EQ(probe.StreamCount(), 4) << run.Output;
+  EXPECT_EQ(probe.Stream(0, "codec_name"), "hevc");
+  EXPECT_EQ(probe.Stream(1, "codec_name"), "opus");
+  EXPECT_EQ(probe.Stream(2, "codec_name"), "opus");
+  EXPECT_EQ(probe.Stream(2, "tags.language"), "fra");
+  EXPECT_EQ(probe.Stream(3, "codec_name"), "subrip");
+}
+
 struct TFitCase {
   int SourceWidth, SourceHeight;  // pixels
   profiles::TFitSize Size;
