@@ -181,6 +181,12 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
   WriteString(section, key, value ? "1" : "0");
 }
 
+void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
+  TSection* s = findSection(section);
+  if (!s) return;
+  if (const int i = findKey(*s, key); i >= 0) s->Lines.erase(s->Lines.begin() + i);
+}
+
 std::string TIniFile::Text() const {
   std::string text = FByteOrderMark ? kByteOrderMark : "";
   for (const auto& line : FPreamble) text += line + "\n";

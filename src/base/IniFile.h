@@ -32,6 +32,8 @@ class TIniFile final {
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, int32_t value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
+  // Removes the key's line; nothing when there is none.
+  void DeleteKey(const std::string& section, const std::string& key);
 
   // The whole file as it would be written ("\n" after every line).
   std::string Text() const;

@@ -26,6 +26,7 @@
 #include "gui/WizardDvdTab.h"
 #include "gui/WizardFilterPage.h"
 #include "gui/WizardTrackChoice.h"
+#include "gui/WizardModernChoice.h"
 #include "media/AVProbe.h"
 #include "media/StreamProtocol.h"
 #include "media/StreamTable.h"
@@ -296,16 +297,17 @@ void TFormNewConversion::cbbProfileChange() {
   FrameVideoInfoDst->ClearVideoInfo();
   FrameVideoInfoDst->ClearAudioInfo();
   btnEditProfile->setEnabled(HasProfile() && CurrentProfile().IsCustom());
+  ModernChoice->ShowProfile(HasProfile() ? &CurrentProfile() : nullptr);
   tmrUpdateTimer();
   if (!HasProfile()) return;
   const profiles::TAVProfile& profile = CurrentProfile();
   if (const auto* audio = dynamic_cast<const profiles::TAVCustomAudioProfile*>(&profile)) {
-    FrameVideoInfoDst->ShowAudioInfo(nameOf(profiles::AudioEncoderNames, static_cast<size_t>(audio->AudioEncoder)),
+    FrameVideoInfoDst->ShowAudioInfo(profiles::EncoderName(audio->AudioEncoder),
                                      audio->SampleRate, audio->AudioBitrate,
                                      audio->AudioChannels != profiles::TCustomAudioChannels::mono1);
   }
   if (const auto* video = dynamic_cast<const profiles::TAVCustomVideoProfile*>(&profile)) {
-    FrameVideoInfoDst->ShowVideoInfo(nameOf(profiles::VideoEncoderNames, static_cast<size_t>(video->VideoEncoder)),
+    FrameVideoInfoDst->ShowVideoInfo(profiles::EncoderName(video->VideoEncoder),
                                      video->FrameWidth, video->VideoBitrate, frameRateNumber(video->FrameRate),
                                      video->FrameHeight);
   }
@@ -399,6 +401,7 @@ tasks::TConversionRequest TFormNewConversion::choicesRequest() {
   // Filters count only when the user finishes on their page.
   if (pages->currentWidget() == pgFilter) request.VideoFilters = FilterPage->JoinFilterStrings();
   request.CategoryId = FCategoryEdit->CategoryId();
+  request.MaxSize = ModernChoice->Choice();
   return request;
 }
 

@@ -40,6 +40,7 @@ namespace vc::gui {
 
 class TFramePreview;
 class TFrameVideoInfo;
+class TWizardModernChoice;
 class TVirtualTreeEdit;
 class TWizardBatchList;
 class TWizardDvdTab;
@@ -132,6 +133,7 @@ class TFormNewConversion final : public QDialog {
   QLineEdit* edtSavePath = nullptr;
   QToolButton* btnSavePath = nullptr;
   TFrameVideoInfo* FrameVideoInfoDst = nullptr;
+  TWizardModernChoice* ModernChoice = nullptr;
   TFramePreview* FramePreview = nullptr;
   TWizardBatchList* BatchList = nullptr;  // in the preview's place for a batch
   TWizardFilterPage* FilterPage = nullptr;

@@ -19,6 +19,7 @@
 #include "gui/WizardDvdTab.h"
 #include "gui/WizardFilterPage.h"
 #include "gui/WizardTrackChoice.h"
+#include "gui/WizardModernChoice.h"
 
 namespace vc::gui {
 
@@ -117,6 +118,8 @@ QWidget* TFormNewConversion::createSettingsPage() {
   left->addWidget(TrackChoice = new TWizardTrackChoice);
   left->addWidget(new QLabel(QStringLiteral("Profile Settings:")));
   left->addWidget(FrameVideoInfoDst, 1);
+  ModernChoice = new TWizardModernChoice;
+  left->addWidget(ModernChoice);
   auto* columns = new QHBoxLayout;
   columns->addLayout(left, 1);
   columns->addWidget(FramePreview, 1);

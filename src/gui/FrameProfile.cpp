@@ -6,10 +6,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "base/Format.h"
 #include "profiles/AVCustomVideoProfile.h"
+#include "profiles/ProfileCodecs.h"
 
 namespace vc::gui {
 
@@ -32,6 +34,27 @@ QStringList frameSizeNames() {
   QStringList list;
   for (const profiles::TFrameSize& size : profiles::FrameSizes) list << QString::fromLatin1(size.Name);
   return list;
+}
+
+// The encoders in offering order, each with its ordinal as the item's data: the ordinals of the
+// encoders added after the first system do not follow on from its own.
+template <class Choices>
+QComboBox* encoderList(const char* name, const Choices& choices) {
+  auto* box = new QComboBox;
+  box->setObjectName(QString::fromLatin1(name));
+  for (const auto& choice : choices) box->addItem(QString::fromLatin1(choice.Name), profiles::Ord(choice.Value));
+  box->setCurrentIndex(-1);
+  return box;
+}
+
+template <class E>
+void selectEncoder(QComboBox& box, E value) {
+  box.setCurrentIndex(box.findData(profiles::Ord(value)));
+}
+
+template <class E>
+E chosenEncoder(const QComboBox& box) {
+  return static_cast<E>(box.currentData().toInt());
 }
 
 // A pick-only list of entries, none selected.
@@ -69,13 +92,16 @@ TFrameProfile::TFrameProfile(QWidget* parent) : QWidget(parent) {
   edtExtension = lineEdit("edtExtension");
   cbbFormat = pickList("cbbFormat", texts(profiles::FormatNames));
   cbbSampleRate = pickList("cbbSampleRate", texts(kSampleRates));
-  cbbAudioEncoder = pickList("cbbAudioEncoder", texts(profiles::AudioEncoderNames));
+  cbbAudioEncoder = encoderList("cbbAudioEncoder", profiles::AudioEncoderChoices);
   cbbChannels = pickList("cbbChannels", texts(profiles::ChannelNames));
   cbbAudioBitrate = pickList("cbbAudioBitrate", texts(kAudioBitrates));
   cbbFrameSize = pickList("cbbFrameSize", frameSizeNames());
-  cbbVideoEncoder = pickList("cbbVideoEncoder", texts(profiles::VideoEncoderNames));
+  cbbVideoEncoder = encoderList("cbbVideoEncoder", profiles::VideoEncoderChoices);
   cbbFrameRate = pickList("cbbFrameRate", texts(profiles::FrameRateNames));
   cbbVideoBitrate = pickList("cbbVideoBitrate", texts(kVideoBitrates));
+  cbbQualityMode = pickList("cbbQualityMode", texts(profiles::QualityModeNames));
+  seQuality = new QSpinBox;
+  seQuality->setObjectName(QStringLiteral("seQuality"));
 
   auto* general = new QGridLayout;
   addField(*general, 0, 0, "Description", edtDescription);
@@ -100,6 +126,8 @@ TFrameProfile::TFrameProfile(QWidget* parent) : QWidget(parent) {
   addField(*video, 0, 1, "Video Encoder", cbbVideoEncoder);
   addField(*video, 1, 0, "Frame Rate", cbbFrameRate);
   addField(*video, 1, 1, "Video Bitrate(kbps)", cbbVideoBitrate);
+  addField(*video, 2, 0, "Quality Mode", cbbQualityMode);
+  addField(*video, 2, 1, "Quality (CRF, lower is better)", seQuality);
 
   auto* settings = new QHBoxLayout;
   settings->addWidget(gbAudio);
@@ -110,8 +138,9 @@ TFrameProfile::TFrameProfile(QWidget* parent) : QWidget(parent) {
   layout->addLayout(settings);
 
   for (QComboBox* box : {cbbFormat, cbbSampleRate, cbbAudioEncoder, cbbChannels, cbbAudioBitrate, cbbFrameSize,
-                         cbbVideoEncoder, cbbFrameRate, cbbVideoBitrate})
+                         cbbVideoEncoder, cbbFrameRate, cbbVideoBitrate, cbbQualityMode})
     connect(box, &QComboBox::currentIndexChanged, this, &TFrameProfile::frameChange);
+  connect(seQuality, &QSpinBox::valueChanged, this, &TFrameProfile::frameChange);
   connect(edtExtension, &QLineEdit::textChanged, this, &TFrameProfile::frameChange);
   connect(edtDescription, &QLineEdit::textChanged, this, [this](const QString& text) {
     frameChange();
@@ -122,6 +151,7 @@ TFrameProfile::TFrameProfile(QWidget* parent) : QWidget(parent) {
 
 void TFrameProfile::clearControls() {
   for (QComboBox* box : findChildren<QComboBox*>()) box->setCurrentIndex(-1);
+  seQuality->setRange(0, 0);
   edtDescription->clear();
   edtExtension->clear();
   setEnabled(false);
@@ -139,14 +169,15 @@ void TFrameProfile::ShowProfile(profiles::TAVCustomAudioProfile* profile) {
   auto* video = dynamic_cast<profiles::TAVCustomVideoProfile*>(profile);
   if (video) {
     selectOrdinal(*cbbFrameSize, video->FrameSize());
-    selectOrdinal(*cbbVideoEncoder, video->VideoEncoder);
+    selectEncoder(*cbbVideoEncoder, video->VideoEncoder);
     selectOrdinal(*cbbFrameRate, video->FrameRate);
     cbbVideoBitrate->setCurrentIndex(cbbVideoBitrate->findText(QString::number(video->VideoBitrate)));
   } else {
     for (QComboBox* box : {cbbFrameSize, cbbVideoEncoder, cbbFrameRate, cbbVideoBitrate}) box->setCurrentIndex(-1);
   }
   for (QComboBox* box : {cbbFrameSize, cbbVideoEncoder, cbbFrameRate, cbbVideoBitrate}) box->setEnabled(video != nullptr);
-  selectOrdinal(*cbbAudioEncoder, profile->AudioEncoder);
+  showQuality();
+  selectEncoder(*cbbAudioEncoder, profile->AudioEncoder);
   selectOrdinal(*cbbChannels, profile->AudioChannels);
   cbbAudioBitrate->setCurrentIndex(
       cbbAudioBitrate->findText(QString::fromStdString(base::ShortestDecimal(profile->AudioBitrate))));
@@ -163,8 +194,7 @@ void TFrameProfile::frameChange() {
   int32_t sampleRate = 0;
   if (cbbSampleRate->currentIndex() >= 0 && base::TryParseInt32(cbbSampleRate->currentText().toStdString(), sampleRate))
     p.SampleRate = sampleRate;
-  if (cbbAudioEncoder->currentIndex() >= 0)
-    p.AudioEncoder = static_cast<profiles::TCustomAudioEncoder>(cbbAudioEncoder->currentIndex());
+  if (cbbAudioEncoder->currentIndex() >= 0) p.AudioEncoder = chosenEncoder<profiles::TCustomAudioEncoder>(*cbbAudioEncoder);
   if (cbbChannels->currentIndex() >= 0)
     p.AudioChannels = static_cast<profiles::TCustomAudioChannels>(cbbChannels->currentIndex());
   if (cbbFormat->currentIndex() >= 0) p.Format = static_cast<profiles::TCustomAVFormat>(cbbFormat->currentIndex());
@@ -182,14 +212,47 @@ void TFrameProfile::frameChange() {
     video->FrameWidth = size.Width;
     video->FrameHeight = size.Height;
   }
-  if (cbbVideoEncoder->currentIndex() >= 0)
-    video->VideoEncoder = static_cast<profiles::TCustomVideoEncoder>(cbbVideoEncoder->currentIndex());
+  if (cbbVideoEncoder->currentIndex() >= 0) video->VideoEncoder = chosenEncoder<profiles::TCustomVideoEncoder>(*cbbVideoEncoder);
   if (cbbFrameRate->currentIndex() >= 0)
     video->FrameRate = static_cast<profiles::TCustomFrameRate>(cbbFrameRate->currentIndex());
   int32_t videoBitrate = 0;
   if (cbbVideoBitrate->currentIndex() >= 0 &&
       base::TryParseInt32(cbbVideoBitrate->currentText().toStdString(), videoBitrate))
     video->VideoBitrate = videoBitrate;
+  if (cbbQualityMode->currentIndex() >= 0) {
+    const auto mode = static_cast<profiles::TVideoQualityMode>(cbbQualityMode->currentIndex());
+    const auto range = profiles::ConstantQualityRange(video->VideoEncoder);
+    // Turned to constant quality, the encoder's own default is the start; the lowest value of
+    // some scales is lossless.
+    if (mode != video->QualityMode && mode == profiles::TVideoQualityMode::vqConstantQuality && range)
+      video->VideoQuality = range->Default;
+    else if (seQuality->isEnabled())
+      video->VideoQuality = seQuality->value();
+    video->QualityMode = mode;
+  }
+  // The encoder or the mode may have changed what the quality controls offer.
+  FLoading = true;
+  showQuality();
+  FLoading = false;
+}
+
+void TFrameProfile::showQuality() {
+  auto* video = dynamic_cast<profiles::TAVCustomVideoProfile*>(FProfile);
+  const auto range = video ? profiles::ConstantQualityRange(video->VideoEncoder) : std::nullopt;
+  // An encoder without the mode goes back to its bit rate: the profile could not be applied otherwise.
+  if (video && !range) video->QualityMode = profiles::TVideoQualityMode::vqBitrate;
+  const bool constant = range && video->QualityMode == profiles::TVideoQualityMode::vqConstantQuality;
+  if (constant && (video->VideoQuality < range->Lowest || video->VideoQuality > range->Highest))
+    video->VideoQuality = range->Default;
+  if (video)
+    selectOrdinal(*cbbQualityMode, video->QualityMode);
+  else
+    cbbQualityMode->setCurrentIndex(-1);
+  cbbQualityMode->setEnabled(range.has_value());
+  seQuality->setRange(range ? range->Lowest : 0, range ? range->Highest : 0);
+  seQuality->setValue(constant ? video->VideoQuality : seQuality->minimum());
+  seQuality->setEnabled(constant);
+  cbbVideoBitrate->setEnabled(video != nullptr && !constant);
 }
 
 }  // namespace vc::gui

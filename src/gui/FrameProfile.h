@@ -1,6 +1,7 @@
 #pragma once
 // TFrameProfile: the editing panel of one custom profile: description, extension and container,
-// the audio settings and, for a video profile, the video settings. Every change of a box or an
+// the audio settings and, for a video profile, the video settings (with a bit rate or, for the
+// encoders that have one, a constant quality). Every change of a box or an
 // edit writes the shown values back into the profile at once. The frame refers to the profile it
 // shows and never owns it.
 #include <QWidget>
@@ -9,6 +10,7 @@
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QSpinBox;
 
 namespace vc::profiles {
 class TAVCustomAudioProfile;
@@ -41,9 +43,14 @@ class TFrameProfile final : public QWidget {
   QComboBox* cbbVideoEncoder;
   QComboBox* cbbFrameRate;
   QComboBox* cbbVideoBitrate;
+  // Offered where the encoder has a constant-quality mode; the value is on its CRF scale.
+  QComboBox* cbbQualityMode;
+  QSpinBox* seQuality;
 
  private:
   void clearControls();
+  // The quality controls for the shown video profile's encoder and mode.
+  void showQuality();
   // Writes every box that has a selection, and the two edits, into the shown profile.
   void frameChange();
 

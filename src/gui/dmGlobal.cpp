@@ -12,7 +12,7 @@
 #include "gui/FrameExplorer.h"
 #include "gui/FrameList.h"
 #include "gui/Guarded.h"
-#include "profiles/ProfileCatalogue.h"
+#include "profiles/ModernCatalogue.h"
 #include "profiles/ProfileFile.h"
 #include "tasks/AVTask.h"
 #include "tasks/ConvertedNode.h"
@@ -43,7 +43,7 @@ TdmGlobal::TdmGlobal() {
     // SQLite opens any file lazily: a file that is no task database shows here.
     throw tasks::EDatabaseError(base::Format("Can not open Database %s: %s", dbConfig->File().c_str(), e.what()), e.Code);
   }
-  profiles::BuildCatalogue(profileList);
+  profiles::BuildBuiltInProfiles(profileList);
   LoadProfiles();
   createActions();
 }

@@ -6,6 +6,7 @@
 
 extern "C" {
 #include <libavutil/log.h>
+#include <libavutil/macros.h>
 #include <libavutil/opt.h>
 }
 
@@ -30,6 +31,20 @@ int trySet(void* object, const std::string& name, const std::string& value) {
   return rc < 0 ? -1 : 1;
 }
 
+// The media type a ":v", ":a" or ":s" suffix names, and the name without it; -1 and the whole
+// name when there is none.
+std::pair<std::string, int> splitStreamType(const std::string& name) {
+  if (name.size() > 2 && name[name.size() - 2] == ':') {
+    switch (name.back()) {
+      case 'v': return {name.substr(0, name.size() - 2), AVMEDIA_TYPE_VIDEO};
+      case 'a': return {name.substr(0, name.size() - 2), AVMEDIA_TYPE_AUDIO};
+      case 's': return {name.substr(0, name.size() - 2), AVMEDIA_TYPE_SUBTITLE};
+      default: break;
+    }
+  }
+  return {name, -1};
+}
+
 }  // namespace
 
 TMediaOptions::TMediaOptions() {
@@ -52,9 +67,27 @@ void TMediaOptions::SetPrivateTargets(const AVCodec* video, const AVCodec* audio
   }
 }
 
+TSetOptionResult TMediaOptions::SetOption(const std::string& name, const std::string& value) {
+  const auto [bare, type] = splitStreamType(name);
+  FOnlyType = type;
+  const TSetOptionResult result = bare == "tag" ? setTag(value) : setUntyped(bare, value);
+  FOnlyType = -1;
+  return result;
+}
+
+// The library keeps no option for the stream tag: it is a field of the encoder's context, set
+// where the codec options are applied.
+TSetOptionResult TMediaOptions::setTag(const std::string& value) {
+  if (value.size() != 4) return TSetOptionResult::InvalidValue;
+  for (const int type : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE})
+    if (reaches(type)) record(TTarget::CodecTag, type, "tag", value);
+  FNames.push_back("tag");
+  return TSetOptionResult::Set;
+}
+
 // Stored presets use option names and values of an older library generation; every name passes
 // through the translation before it is set, and goes only where the translation sends it.
-TSetOptionResult TMediaOptions::SetOption(const std::string& name, const std::string& value) {
+TSetOptionResult TMediaOptions::setUntyped(const std::string& name, const std::string& value) {
   bool anySet = false;
   bool anyRefused = false;
   bool anyDropped = false;
@@ -122,7 +155,8 @@ TSetOptionResult TMediaOptions::setTranslated(TLegacyTarget target, const std::s
 int TMediaOptions::setGenericCodec(const std::string& name, const std::string& value) {
   bool found = false;
   for (int type = 0; type < AVMEDIA_TYPE_NB; ++type) {
-    if (skipForType(name, type)) continue;
+    // "b:a" names the audio rate as plainly as "ab" does.
+    if ((FOnlyType < 0 && skipForType(name, type)) || !reaches(type)) continue;
     if (!av_opt_find(FCodec[type].get(), name.c_str(), nullptr, typeFlags[type], 0)) continue;
     found = true;
     if (trySet(FCodec[type].get(), name, value) < 0) return -1;
@@ -133,6 +167,8 @@ int TMediaOptions::setGenericCodec(const std::string& name, const std::string& v
 
 int TMediaOptions::setGeneric(const std::string& name, const std::string& value) {
   if (const int rc = setGenericCodec(name, value); rc != 0) return rc;
+  // Format and scaler options belong to no stream.
+  if (FOnlyType >= 0) return 0;
   if (const int rc = trySet(FFormat.get(), name, value); rc != 0) {
     if (rc > 0) record(TTarget::Format, 0, name, value);
     return rc;
@@ -161,12 +197,12 @@ int TMediaOptions::setPrivate(const std::string& name, const std::string& value,
   int result = 0;
   for (int type = 0; type < AVMEDIA_TYPE_NB && encoders; ++type) {
     AVCodecContext* context = FPrivateCodec[type].get();
-    if (!context) continue;
+    if (!context || !reaches(type)) continue;
     const int rc = trySet(context->priv_data, name, value);
     if (rc > 0) record(TTarget::EncoderPrivate, type, name, value);
     if (rc != 0 && result <= 0) result = rc;
   }
-  if (muxer && FPrivateMuxer) {
+  if (muxer && FPrivateMuxer && FOnlyType < 0) {
     const int rc = trySet(FPrivateMuxer->priv_data, name, value);
     if (rc > 0) record(TTarget::MuxerPrivate, 0, name, value);
     if (rc != 0 && result <= 0) result = rc;
@@ -180,6 +216,11 @@ void TMediaOptions::record(TTarget target, int type, const std::string& name, co
 
 void TMediaOptions::ApplyCodecOptions(AVCodecContext* target, AVMediaType type, int mask) const {
   for (const auto& entry : FEntries) {
+    if (entry.Target == TTarget::CodecTag && entry.Type == type && (mask & AV_OPT_FLAG_ENCODING_PARAM)) {
+      const std::string& tag = entry.Value;
+      target->codec_tag = MKTAG(tag[0], tag[1], tag[2], tag[3]);
+      continue;
+    }
     if (entry.Target != TTarget::Codec || entry.Type != type) continue;
     if (!av_opt_find(target, entry.Name.c_str(), nullptr, mask, 0)) continue;
     av_opt_set(target, entry.Name.c_str(), entry.Value.c_str(), 0);

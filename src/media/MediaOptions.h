@@ -4,6 +4,9 @@
 // type), the generic format options, the scaler options, and the private options of the encoders
 // and the muxer the conversion will use. Values are checked when they are set, on option
 // contexts of the right class, so a bad value is reported before the conversion starts.
+// A name may end in ":v", ":a" or ":s", as on ffmpeg's command line ("b:v=0"): the option then
+// reaches only the streams of that media type. "tag" sets the four-character code the encoder's
+// stream is written with ("tag:v=hvc1").
 #include <string>
 #include <vector>
 
@@ -28,7 +31,7 @@ class TMediaOptions final {
   TSetOptionResult SetOption(const std::string& name, const std::string& value);
 
   // Generic codec options set for type whose flags hold every bit of mask (AV_OPT_FLAG_*), in the
-  // order they were set, onto target.
+  // order they were set, onto target; with AV_OPT_FLAG_ENCODING_PARAM in mask also the stream tag.
   void ApplyCodecOptions(AVCodecContext* target, AVMediaType type, int mask) const;
   // Generic format options whose flags hold every bit of mask, as a dictionary for the opener.
   void FillFormatOptions(TDictionary& dict, int mask) const;
@@ -41,14 +44,18 @@ class TMediaOptions final {
   const std::vector<std::string>& OptionNames() const { return FNames; }
 
  private:
-  enum class TTarget { Codec, Format, Scaler, EncoderPrivate, MuxerPrivate };
+  enum class TTarget { Codec, Format, Scaler, EncoderPrivate, MuxerPrivate, CodecTag };
   struct TEntry {
     TTarget Target;
-    int Type;  // AVMediaType for Codec and EncoderPrivate
+    int Type;  // AVMediaType for Codec, EncoderPrivate and CodecTag
     std::string Name;
     std::string Value;
   };
+  TSetOptionResult setUntyped(const std::string& name, const std::string& value);
   TSetOptionResult setOne(const std::string& name, const std::string& value);
+  TSetOptionResult setTag(const std::string& value);
+  // Whether an option may go to the streams of type: any type unless the name carried one.
+  bool reaches(int type) const { return FOnlyType < 0 || FOnlyType == type; }
   // 1 set, 0 not found, -1 found but the value was refused.
   int setGeneric(const std::string& name, const std::string& value);
   // Private options of the chosen encoders and/or the muxer.
@@ -64,6 +71,7 @@ class TMediaOptions final {
   TOutputFormatPtr FPrivateMuxer;                   // the chosen muxer's private options
   std::vector<TEntry> FEntries;
   std::vector<std::string> FNames;
+  int FOnlyType = -1;  // AVMediaType the option being set is meant for; -1 for every type
 };
 
 }  // namespace vc::media

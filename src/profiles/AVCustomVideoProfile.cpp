@@ -37,6 +37,15 @@ void TAVCustomVideoProfile::SaveToIni(base::TIniFile& ini, int index) const {
   ini.WriteInteger(kProfileSection, "VideoEncoder" + n, Ord(VideoEncoder));
   ini.WriteInteger(kProfileSection, "FrameRate" + n, Ord(FrameRate));
   ini.WriteInteger(kProfileSection, "VideoBitrate" + n, VideoBitrate);
+  // A bit-rate profile is written as the first system wrote it. Its keys go, though: left from an
+  // earlier save of a constant-quality profile at this number, they would turn it into one again.
+  if (QualityMode == TVideoQualityMode::vqBitrate) {
+    ini.DeleteKey(kProfileSection, "QualityMode" + n);
+    ini.DeleteKey(kProfileSection, "VideoQuality" + n);
+  } else {
+    ini.WriteInteger(kProfileSection, "QualityMode" + n, Ord(QualityMode));
+    ini.WriteInteger(kProfileSection, "VideoQuality" + n, VideoQuality);
+  }
 }
 
 void TAVCustomVideoProfile::LoadFromIni(const base::TIniFile& ini, int index) {
@@ -47,6 +56,8 @@ void TAVCustomVideoProfile::LoadFromIni(const base::TIniFile& ini, int index) {
   VideoEncoder = static_cast<TCustomVideoEncoder>(ini.ReadInteger(kProfileSection, "VideoEncoder" + n, Ord(VideoEncoder)));
   FrameRate = static_cast<TCustomFrameRate>(ini.ReadInteger(kProfileSection, "FrameRate" + n, Ord(FrameRate)));
   VideoBitrate = ini.ReadInteger(kProfileSection, "VideoBitrate" + n, VideoBitrate);
+  QualityMode = static_cast<TVideoQualityMode>(ini.ReadInteger(kProfileSection, "QualityMode" + n, Ord(QualityMode)));
+  VideoQuality = ini.ReadInteger(kProfileSection, "VideoQuality" + n, VideoQuality);
 }
 
 void TAVCustomVideoProfile::applyH264Defaults(engine::TAVConvertOptions& options) {
@@ -55,6 +66,26 @@ void TAVCustomVideoProfile::applyH264Defaults(engine::TAVConvertOptions& options
   preset.Apply(options);
   options.SetCodecOption("mbd", "rd");
   options.SetCodecOption("level", "41");
+}
+
+void TAVCustomVideoProfile::applyBitrate(engine::TVideoOptions& video) const {
+  const int64_t bits = int64_t{VideoBitrate} * 1000;
+  if (bits < INT32_MIN || bits > INT32_MAX)
+    throw base::EVelocastError(
+        base::Format("The profile \"%s\" has an invalid video bit rate (%d)", Description.c_str(), VideoBitrate));
+  video.Bitrate = static_cast<int32_t>(bits);
+}
+
+void TAVCustomVideoProfile::applyConstantQuality(engine::TAVConvertOptions& options) const {
+  const auto range = ConstantQualityRange(VideoEncoder);
+  if (!range)
+    throw base::EVelocastError(base::Format("The profile \"%s\" asks for constant quality, which the %s encoder does not have",
+                                            Description.c_str(), EncoderName(VideoEncoder)));
+  if (VideoQuality < range->Lowest || VideoQuality > range->Highest)
+    throw base::EVelocastError(base::Format("The profile \"%s\" has an invalid video quality (%d; %d to %d)",
+                                            Description.c_str(), VideoQuality, range->Lowest, range->Highest));
+  options.VideoOptions.Bitrate = 0;
+  for (const auto& [name, value] : ConstantQualityOptions(VideoEncoder, VideoQuality)) options.SetCodecOption(name, value);
 }
 
 bool TAVCustomVideoProfile::Apply(engine::TAVConvertOptions& options) const {
@@ -71,11 +102,11 @@ bool TAVCustomVideoProfile::Apply(engine::TAVConvertOptions& options) const {
 
   if (FrameWidth > 0) video.FrameWidth = FrameWidth;
   if (FrameHeight > 0) video.FrameHeight = FrameHeight;
-  const int64_t bits = int64_t{VideoBitrate} * 1000;
-  if (bits < INT32_MIN || bits > INT32_MAX)
-    throw base::EVelocastError(
-        base::Format("The profile \"%s\" has an invalid video bit rate (%d)", Description.c_str(), VideoBitrate));
-  video.Bitrate = static_cast<int32_t>(bits);
+  switch (QualityMode) {
+    case TVideoQualityMode::vqBitrate: applyBitrate(video); break;
+    case TVideoQualityMode::vqConstantQuality: applyConstantQuality(options); break;
+    default: invalidValue("quality mode", Ord(QualityMode));
+  }
   if (FrameAspectRatio == TAVAspectRatio::AR4_3) video.FrameAspectRatio = 4.0f / 3.0f;
   video.SetPass(Pass);
   if (FrameRate != TCustomFrameRate::rOriginal) {

@@ -4,6 +4,10 @@
 
 #include "profiles/AVCustomAudioProfile.h"
 
+namespace vc::engine {
+class TVideoOptions;
+}
+
 namespace vc::profiles {
 
 class TAVCustomVideoProfile final : public TAVCustomAudioProfile {
@@ -20,7 +24,11 @@ class TAVCustomVideoProfile final : public TAVCustomAudioProfile {
   int32_t FrameHeight = 0;  // pixels; 0 keeps the source height
   TCustomVideoEncoder VideoEncoder = TCustomVideoEncoder::H263;
   TCustomFrameRate FrameRate = TCustomFrameRate::rOriginal;
-  int32_t VideoBitrate = 0;  // kbit/s
+  int32_t VideoBitrate = 0;  // kbit/s; unused in constant-quality mode
+  // Stored as keys the first system's files lack (a profile without them is a bit-rate profile);
+  // not published.
+  TVideoQualityMode QualityMode = TVideoQualityMode::vqBitrate;
+  int32_t VideoQuality = 0;  // on the encoder's CRF scale (ConstantQualityRange); lower is better
   int32_t Pass = 0;          // encoding pass handed to the engine; not stored in the profile file
   TAVAspectRatio FrameAspectRatio = TAVAspectRatio::AR_NONE;  // not stored in the profile file
 
@@ -31,6 +39,10 @@ class TAVCustomVideoProfile final : public TAVCustomAudioProfile {
   // The libx264 option lines every H.264 custom profile gets: the basic preset, then mbd=rd and
   // level=41, replacing same-named lines of Options.
   static void applyH264Defaults(engine::TAVConvertOptions& options);
+  void applyBitrate(engine::TVideoOptions& video) const;
+  // The encoder's CRF in place of a bit rate; refused for an encoder without one and for a value
+  // outside its scale.
+  void applyConstantQuality(engine::TAVConvertOptions& options) const;
 };
 
 }  // namespace vc::profiles

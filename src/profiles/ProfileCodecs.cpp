@@ -14,11 +14,14 @@ const char* lookup(const std::array<const char*, N>& table, int ordinal) {
 
 // The names stored profiles rely on; encoders this library lacks are substituted where the
 // engine opens them.
-constexpr std::array<const char*, 8> kAudioCodecs = {"libfaac", "wmav2",     "ac3",      "mp2",
+constexpr std::array<const char*, 8> kAudioCodecs = {"libfaac",    "wmav2",     "ac3",      "mp2",
                                                      "libmp3lame", "pcm_s16le", "real_144", "libopencore_amrnb"};
 constexpr std::array<const char*, 9> kVideoCodecs = {"h263",    "libx264", "mpeg4",   "wmv2", "mpeg2video",
                                                      "msmpeg4", "rv20",    "libxvid", "flv"};
 constexpr std::array<bool, 9> kSingleThreaded = {true, false, false, true, false, false, true, false, true};
+// From kFirstNewEncoder on.
+constexpr std::array<const char*, 2> kNewAudioCodecs = {"libopus", "flac"};
+constexpr std::array<const char*, 3> kNewVideoCodecs = {"libx265", "libsvtav1", "libvpx-vp9"};
 constexpr std::array<const char*, 17> kMuxers = {nullptr, "rm",   "mp4",  "asf", "avi", "3gp", "3g2",  "flv", "mov",
                                                  "psp",   "ipod", "svcd", "vcd", "vob", "dvd", "webm", "ac3"};
 constexpr std::array<TFrameRateValue, 8> kFrameRates = {
@@ -27,8 +30,15 @@ constexpr std::array<TFrameRateValue, 3> kTargetFrameRates = {{{25, 1}, {30000, 
 
 }  // namespace
 
-const char* AudioCodecName(TCustomAudioEncoder value) { return lookup(kAudioCodecs, Ord(value)); }
-const char* VideoCodecName(TCustomVideoEncoder value) { return lookup(kVideoCodecs, Ord(value)); }
+const char* AudioCodecName(TCustomAudioEncoder value) {
+  const int i = Ord(value);
+  return i < kFirstNewEncoder ? lookup(kAudioCodecs, i) : lookup(kNewAudioCodecs, i - kFirstNewEncoder);
+}
+
+const char* VideoCodecName(TCustomVideoEncoder value) {
+  const int i = Ord(value);
+  return i < kFirstNewEncoder ? lookup(kVideoCodecs, i) : lookup(kNewVideoCodecs, i - kFirstNewEncoder);
+}
 
 bool VideoCodecSingleThreaded(TCustomVideoEncoder value) {
   const int i = Ord(value);
@@ -36,6 +46,32 @@ bool VideoCodecSingleThreaded(TCustomVideoEncoder value) {
 }
 
 const char* FormatMuxerName(TCustomAVFormat value) { return lookup(kMuxers, Ord(value)); }
+
+std::vector<std::pair<std::string, std::string>> ConstantQualityOptions(TCustomVideoEncoder value, int32_t quality) {
+  const std::string crf = std::to_string(quality);
+  switch (value) {
+    case TCustomVideoEncoder::H264:
+    case TCustomVideoEncoder::HEVC:
+    case TCustomVideoEncoder::AV1:
+      return {{"crf", crf}};
+    case TCustomVideoEncoder::VP9:
+      // libvpx takes a CRF beside a bit rate as a cap on the rate; a zero rate keeps the quality
+      // constant whatever an option line elsewhere sets.
+      return {{"crf", crf}, {"b:v", "0"}};
+    default:
+      return {};
+  }
+}
+
+std::optional<TQualityRange> ConstantQualityRange(TCustomVideoEncoder value) {
+  switch (value) {
+    case TCustomVideoEncoder::H264: return TQualityRange{0, 51, 23};
+    case TCustomVideoEncoder::HEVC: return TQualityRange{0, 51, 28};
+    case TCustomVideoEncoder::AV1: return TQualityRange{1, 63, 35};
+    case TCustomVideoEncoder::VP9: return TQualityRange{0, 63, 32};
+    default: return std::nullopt;
+  }
+}
 
 std::optional<TFrameRateValue> FrameRateValue(TCustomFrameRate value) {
   const int i = Ord(value);

@@ -3,6 +3,9 @@
 // rates, and the kbit/s to bit/s conversion used when a profile is applied.
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "profiles/ProfileEnums.h"
 
@@ -20,6 +23,18 @@ const char* VideoCodecName(TCustomVideoEncoder value);
 bool VideoCodecSingleThreaded(TCustomVideoEncoder value);
 // Muxer name; none for F_NONE (the target file name decides) and for values outside the range.
 const char* FormatMuxerName(TCustomAVFormat value);
+
+// The CRF scale of an encoder that has a constant-quality mode: lowest (best) and highest value,
+// and the encoder's own default. None for the encoders without one.
+struct TQualityRange {
+  int32_t Lowest;
+  int32_t Highest;
+  int32_t Default;
+};
+std::optional<TQualityRange> ConstantQualityRange(TCustomVideoEncoder value);
+// The codec option lines that put the encoder into constant quality `quality`; empty for an
+// encoder without that mode.
+std::vector<std::pair<std::string, std::string>> ConstantQualityOptions(TCustomVideoEncoder value, int32_t quality);
 
 // Frames per second; none for rOriginal and for values outside the enumeration.
 std::optional<TFrameRateValue> FrameRateValue(TCustomFrameRate value);

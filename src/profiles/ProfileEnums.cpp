@@ -10,6 +10,53 @@ const std::array<const char*, 17> FormatNames = {"NONE", "RM",  "MP4",  "ASF",  
                                                  "PSP",  "IPOD", "SVCD", "VCD", "VOB", "DVD", "WEBM", "AC3"};
 const std::array<const char*, 8> FrameRateNames = {"Original", "14.99", "20", "23.97", "24", "25", "29.97", "30"};
 const std::array<const char*, 2> ChannelNames = {"mono", "stereo"};
+const std::array<const char*, 2> QualityModeNames = {"Bit rate", "Constant quality"};
+
+const std::array<TEncoderChoice<TCustomVideoEncoder>, 12> VideoEncoderChoices = {{
+    {TCustomVideoEncoder::H263, "H263"},
+    {TCustomVideoEncoder::H264, "H264"},
+    {TCustomVideoEncoder::MPEG4, "MPEG4"},
+    {TCustomVideoEncoder::WMV2, "WMV2"},
+    {TCustomVideoEncoder::MPEG2VIDEO, "MPEG2VIDEO"},
+    {TCustomVideoEncoder::MSMPEGV3, "MSMPEGV3"},
+    {TCustomVideoEncoder::RV20, "RV20"},
+    {TCustomVideoEncoder::XVID, "XVID"},
+    {TCustomVideoEncoder::FLV, "FLV"},
+    {TCustomVideoEncoder::HEVC, "H265"},
+    {TCustomVideoEncoder::AV1, "AV1"},
+    {TCustomVideoEncoder::VP9, "VP9"},
+}};
+const std::array<TEncoderChoice<TCustomAudioEncoder>, 10> AudioEncoderChoices = {{
+    {TCustomAudioEncoder::AAC, "AAC"},
+    {TCustomAudioEncoder::WMAV2, "WMAV2"},
+    {TCustomAudioEncoder::AC3, "AC3"},
+    {TCustomAudioEncoder::MP2, "MP2"},
+    {TCustomAudioEncoder::MP3, "MP3"},
+    {TCustomAudioEncoder::PCM_S16LE, "PCM_S16LE"},
+    {TCustomAudioEncoder::RA1, "RA1"},
+    {TCustomAudioEncoder::AMR_NB, "AMR_NB"},
+    {TCustomAudioEncoder::OPUS, "OPUS"},
+    {TCustomAudioEncoder::FLAC, "FLAC"},
+}};
+
+namespace {
+template <class E, size_t N>
+const char* choiceName(const std::array<TEncoderChoice<E>, N>& choices, E value) {
+  for (const auto& choice : choices)
+    if (choice.Value == value) return choice.Name;
+  return "";
+}
+
+// Value names by ordinal; the ordinals between the first system's and ours name nothing.
+std::vector<std::string> withNewEncoders(std::vector<std::string> names, std::initializer_list<const char*> added) {
+  names.resize(kFirstNewEncoder);
+  names.insert(names.end(), added.begin(), added.end());
+  return names;
+}
+}  // namespace
+
+const char* EncoderName(TCustomVideoEncoder value) { return choiceName(VideoEncoderChoices, value); }
+const char* EncoderName(TCustomAudioEncoder value) { return choiceName(AudioEncoderChoices, value); }
 
 // Row 4's lone parenthesis and row 25's "678" are the names users have always seen.
 const std::array<TFrameSize, 39> FrameSizes = {{
@@ -60,14 +107,14 @@ TAVFrameSize FrameSizeOf(int32_t width, int32_t height) {
   return TAVFrameSize::fsOriginal;
 }
 
-const std::vector<std::string> AudioEncoderValueNames = {"AAC", "WMAV2",     "AC3", "MP2",
-                                                         "MP3", "PCM_S16LE", "RA1", "AMR_NB"};
+const std::vector<std::string> AudioEncoderValueNames = withNewEncoders(
+    {"AAC", "WMAV2", "AC3", "MP2", "MP3", "PCM_S16LE", "RA1", "AMR_NB"}, {"OPUS", "FLAC"});
 const std::vector<std::string> AudioChannelsValueNames = {"mono1", "stereo2"};
 const std::vector<std::string> FormatValueNames = {"F_NONE", "F_RM",   "F_MP4",  "F_ASF", "F_AVI", "F_3GP",
                                                    "F_3GP2", "F_FLV",  "F_MOV",  "F_PSP", "F_IPOD", "F_SVCD",
                                                    "F_VCD",  "F_VOB",  "F_DVD",  "F_WEBM", "F_AC3"};
-const std::vector<std::string> VideoEncoderValueNames = {"H263",     "H264", "MPEG4", "WMV2", "MPEG2VIDEO",
-                                                         "MSMPEGV3", "RV20", "XVID",  "FLV"};
+const std::vector<std::string> VideoEncoderValueNames = withNewEncoders(
+    {"H263", "H264", "MPEG4", "WMV2", "MPEG2VIDEO", "MSMPEGV3", "RV20", "XVID", "FLV"}, {"HEVC", "AV1", "VP9"});
 const std::vector<std::string> FrameRateValueNames = {"rOriginal", "r1499", "r20",   "r2397",
                                                       "r24",       "r25",   "r2997", "r30"};
 const std::vector<std::string> AspectRatioValueNames = {"AR_NONE", "AR4_3"};

@@ -10,13 +10,22 @@ namespace vc::profiles {
 
 // All enumerations are one byte wide: a profile file may hold any ordinal, which is kept as read
 // (modulo 256) and refused only when a profile is applied.
-enum class TCustomAudioEncoder : uint8_t { AAC, WMAV2, AC3, MP2, MP3, PCM_S16LE, RA1, AMR_NB };
+// Encoders added after the first system start at ordinal 16 (kFirstNewEncoder), apart from its
+// own: a number just past its range, which only a damaged or hand-edited file holds, stays refused
+// instead of naming an encoder the file never meant.
+inline constexpr int kFirstNewEncoder = 16;
+enum class TCustomAudioEncoder : uint8_t { AAC, WMAV2, AC3, MP2, MP3, PCM_S16LE, RA1, AMR_NB, OPUS = kFirstNewEncoder, FLAC };
 enum class TCustomAudioChannels : uint8_t { mono1, stereo2 };
 enum class TCustomAVFormat : uint8_t {
   F_NONE, F_RM, F_MP4, F_ASF, F_AVI, F_3GP, F_3GP2, F_FLV, F_MOV,
   F_PSP, F_IPOD, F_SVCD, F_VCD, F_VOB, F_DVD, F_WEBM, F_AC3
 };
-enum class TCustomVideoEncoder : uint8_t { H263, H264, MPEG4, WMV2, MPEG2VIDEO, MSMPEGV3, RV20, XVID, FLV };
+enum class TCustomVideoEncoder : uint8_t {
+  H263, H264, MPEG4, WMV2, MPEG2VIDEO, MSMPEGV3, RV20, XVID, FLV, HEVC = kFirstNewEncoder, AV1, VP9
+};
+// How a custom video profile's encoder is told how much to spend: an average bit rate, or a
+// constant quality on the encoder's CRF scale, whatever bit rate that takes.
+enum class TVideoQualityMode : uint8_t { vqBitrate, vqConstantQuality };
 enum class TCustomFrameRate : uint8_t { rOriginal, r1499, r20, r2397, r24, r25, r2997, r30 };
 enum class TAVAspectRatio : uint8_t { AR_NONE, AR4_3 };
 enum class TAVTarget : uint8_t { pal, ntsc, film };
@@ -43,6 +52,20 @@ extern const std::array<const char*, 8> AudioEncoderNames;
 extern const std::array<const char*, 17> FormatNames;
 extern const std::array<const char*, 8> FrameRateNames;
 extern const std::array<const char*, 2> ChannelNames;
+extern const std::array<const char*, 2> QualityModeNames;
+
+// The encoders offered for choice, in the order they are offered, with their display names. The
+// first system's come first, at their ordinals.
+template <class E>
+struct TEncoderChoice {
+  E Value;
+  const char* Name;
+};
+extern const std::array<TEncoderChoice<TCustomVideoEncoder>, 12> VideoEncoderChoices;
+extern const std::array<TEncoderChoice<TCustomAudioEncoder>, 10> AudioEncoderChoices;
+// The display name; "" for a value outside the enumeration.
+const char* EncoderName(TCustomVideoEncoder value);
+const char* EncoderName(TCustomAudioEncoder value);
 
 struct TFrameSize {
   const char* Name;  // display name, exactly as listed (two rows carry old typos)

@@ -42,6 +42,7 @@ std::unique_ptr<TConversionSettings> ComposeConversion(const TConversionRequest&
   options.FilterOptions.VideoFilters = request.VideoFilters;
   ApplyProfile(options, *request.Profile, configuration);
   if (request.ThreadCount > 0) options.ThreadCount = request.ThreadCount;
+  if (request.MaxSize != profiles::TFitSize::Source) profiles::ApplyFitSize(options, request.MaxSize);
   if (!request.InputFormat.empty()) options.InputFormat = request.InputFormat;
   ApplyTimeRange(options, request.StartSeconds, request.EndSeconds);
   ApplyTrackChoice(options, request.Tracks, request.Dvd ? std::string() : request.SourceFile);

@@ -10,6 +10,7 @@
 #include "media/DvdNav.h"
 #include "media/DvdSources.h"
 #include "profiles/AVProfile.h"
+#include "profiles/FitSizes.h"
 #include "tasks/ConversionSettings.h"
 #include "tasks/TrackChoice.h"
 
@@ -40,6 +41,7 @@ struct TConversionRequest {
   int ThreadCount = 0;       // codec threads; 0 = the configured count
   std::string InputFormat;   // forced input format name; empty = probed
   TTrackChoice Tracks;       // the audio and subtitle tracks; empty = as the profile has it
+  profiles::TFitSize MaxSize = profiles::TFitSize::Source;  // the box the picture is fitted into
 };
 
 // The settings of the conversion request asks for: filters first, then the profile's options

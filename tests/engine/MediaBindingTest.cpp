@@ -146,3 +146,50 @@ TEST(MediaOptionsTest, FormatScalerAndPrivateOptionsAreFoundWhereTheyLive) {
   ASSERT_EQ(avcodec_open2(encoder.get(), encoder->codec, audio.Address()), 0);
   EXPECT_EQ(intOption(encoder->priv_data, "aac_coder"), 2);  // "fast"
 }
+
+// Today's presets name one stream kind with a suffix ("b:v=0" asks libvpx for constant quality
+// without touching the audio bit rate) and tag streams for players that want one spelling.
+TEST(MediaOptionsTest, ASuffixedNameReachesOnlyItsMediaTypeAndTagsAreSetOnEncoders) {
+  TMediaOptions options;
+  options.SetPrivateTargets(avcodec_find_encoder_by_name("libvpx-vp9"), avcodec_find_encoder_by_name("libopus"),
+                            nullptr, av_guess_format("webm", nullptr, nullptr));
+  EXPECT_EQ(options.SetOption("b", "128000"), TSetOptionResult::Set);
+  EXPECT_EQ(options.SetOption("b:v", "0"), TSetOptionResult::Set);
+  EXPECT_EQ(options.SetOption("crf:v", "32"), TSetOptionResult::Set);
+  EXPECT_EQ(options.SetOption("row-mt:v", "1"), TSetOptionResult::Set);
+  // A private option of the other type's encoder is not looked for.
+  EXPECT_EQ(options.SetOption("vbr:v", "on"), TSetOptionResult::Unknown);
+  EXPECT_EQ(options.SetOption("g:a", "twelve"), TSetOptionResult::Unknown);
+  EXPECT_EQ(options.SetOption("tag:v", "hvc1"), TSetOptionResult::Set);
+  EXPECT_EQ(options.SetOption("tag:a", "toolong"), TSetOptionResult::InvalidValue);
+
+  auto video = encoderContext("libvpx-vp9");
+  auto audio = encoderContext("libopus");
+  options.ApplyCodecOptions(video.get(), AVMEDIA_TYPE_VIDEO, AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_ENCODING_PARAM);
+  options.ApplyCodecOptions(audio.get(), AVMEDIA_TYPE_AUDIO, AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_ENCODING_PARAM);
+  EXPECT_EQ(video->bit_rate, 0);
+  EXPECT_EQ(audio->bit_rate, 0) << "b without a suffix is the video rate only, as before";
+  EXPECT_EQ(video->codec_tag, MKTAG('h', 'v', 'c', '1'));
+  EXPECT_EQ(audio->codec_tag, 0u);
+  TDictionary videoPrivate, audioPrivate;
+  options.FillEncoderPrivateOptions(AVMEDIA_TYPE_VIDEO, videoPrivate);
+  options.FillEncoderPrivateOptions(AVMEDIA_TYPE_AUDIO, audioPrivate);
+  EXPECT_STREQ(videoPrivate.Get("crf"), "32");
+  EXPECT_STREQ(videoPrivate.Get("row-mt"), "1");
+  EXPECT_EQ(audioPrivate.Count(), 0);
+
+  // A decoder is not tagged.
+  auto decoder = encoderContext("libvpx-vp9");
+  options.ApplyCodecOptions(decoder.get(), AVMEDIA_TYPE_VIDEO, AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_DECODING_PARAM);
+  EXPECT_EQ(decoder->codec_tag, 0u);
+
+  // With its suffix the shared name is the audio rate, and only that.
+  TMediaOptions audioRate;
+  EXPECT_EQ(audioRate.SetOption("b:a", "96000"), TSetOptionResult::Set);
+  auto mpeg4 = encoderContext("mpeg4");
+  const int64_t videoDefault = mpeg4->bit_rate;
+  audioRate.ApplyCodecOptions(audio.get(), AVMEDIA_TYPE_AUDIO, AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_ENCODING_PARAM);
+  audioRate.ApplyCodecOptions(mpeg4.get(), AVMEDIA_TYPE_VIDEO, AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_ENCODING_PARAM);
+  EXPECT_EQ(audio->bit_rate, 96000);
+  EXPECT_EQ(mpeg4->bit_rate, videoDefault);
+}

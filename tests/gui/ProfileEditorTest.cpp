@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
 #include <algorithm>
 #include <filesystem>
 
 #include "GuiTestSupport.h"
 #include "gui/FormEditProfile.h"
 #include "gui/FrameProfile.h"
+#include "engine/AVConvertOptions.h"
 #include "profiles/AVCustomVideoProfile.h"
 #include "profiles/AVProfileList.h"
 #include "profiles/ProfileCatalogue.h"
@@ -114,7 +116,11 @@ TEST_F(ProfileEditor, TheBoxesOfferTheirChoicesPickOnly) {
   EXPECT_EQ(frame.cbbFrameSize->itemText(0).toStdString(), "Original");
   EXPECT_EQ(frame.cbbFrameSize->itemText(25).toStdString(), "wxga(1366x678)");
   EXPECT_EQ(frame.cbbFormat->count(), 17);
-  EXPECT_EQ(frame.cbbVideoEncoder->count(), 9);
+  // The first system's nine, then today's encoders.
+  EXPECT_EQ(frame.cbbVideoEncoder->count(), 12);
+  EXPECT_EQ(frame.cbbVideoEncoder->itemText(8).toStdString(), "FLV");
+  EXPECT_EQ(items(frame.cbbVideoEncoder).back(), "VP9");
+  EXPECT_EQ(items(frame.cbbAudioEncoder).back(), "FLAC");
   EXPECT_EQ(frame.cbbFrameRate->count(), 8);
   EXPECT_EQ(frame.cbbChannels->count(), 2);
   for (QComboBox* box : frame.findChildren<QComboBox*>()) EXPECT_FALSE(box->isEditable());
@@ -359,6 +365,47 @@ TEST_F(ProfileEditor, ShowProfileEditorGivesNoneWhenItsProfilesWereDeleted) {
   });
   EXPECT_EQ(gui::ShowProfileEditor(nullptr, List, Profile("MP3 Audio")), nullptr);
   EXPECT_EQ(List.Count(), before - 3);
+}
+
+}  // namespace
+}  // namespace vc::test
+
+namespace vc::test {
+namespace {
+
+TEST_F(ProfileEditor, ConstantQualityIsOfferedWhereTheEncoderHasIt) {
+  Open("Apple TV H264 Video(320x240)");
+  gui::TFrameProfile& frame = Frame();
+  auto& profile = dynamic_cast<TAVCustomVideoProfile&>(Profile("Apple TV H264 Video(320x240)"));
+  EXPECT_EQ(frame.cbbQualityMode->currentText().toStdString(), "Bit rate");
+  EXPECT_TRUE(frame.cbbQualityMode->isEnabled());
+  EXPECT_FALSE(frame.seQuality->isEnabled());
+
+  Choose(*frame.cbbQualityMode, "Constant quality");
+  EXPECT_EQ(profile.QualityMode, profiles::TVideoQualityMode::vqConstantQuality);
+  EXPECT_TRUE(frame.seQuality->isEnabled());
+  EXPECT_FALSE(frame.cbbVideoBitrate->isEnabled());
+  EXPECT_EQ(frame.seQuality->maximum(), 51);
+  EXPECT_EQ(profile.VideoQuality, 23);  // libx264's own default to start from
+  frame.seQuality->setValue(19);
+  EXPECT_EQ(profile.VideoQuality, 19);
+
+  // Today's encoders are chosen by their names and keep the mode.
+  Choose(*frame.cbbVideoEncoder, "AV1");
+  EXPECT_EQ(profile.VideoEncoder, profiles::TCustomVideoEncoder::AV1);
+  EXPECT_EQ(frame.seQuality->maximum(), 63);
+  EXPECT_EQ(profile.VideoQuality, 19);
+  Choose(*frame.cbbAudioEncoder, "OPUS");
+  EXPECT_EQ(profile.AudioEncoder, profiles::TCustomAudioEncoder::OPUS);
+
+  // An encoder without the mode takes its bit rate again.
+  Choose(*frame.cbbVideoEncoder, "MPEG4");
+  EXPECT_EQ(profile.QualityMode, profiles::TVideoQualityMode::vqBitrate);
+  EXPECT_FALSE(frame.cbbQualityMode->isEnabled());
+  EXPECT_FALSE(frame.seQuality->isEnabled());
+  EXPECT_TRUE(frame.cbbVideoBitrate->isEnabled());
+  engine::TAVConvertOptions options;
+  EXPECT_TRUE(profile.Apply(options));
 }
 
 }  // namespace

@@ -19,7 +19,9 @@
 #include "media/DvdSources.h"
 #include "media/InputOpener.h"
 #include "media/StreamProtocol.h"
+#include "profiles/AVModernProfile.h"
 #include "profiles/AVProfileList.h"
+#include "profiles/FitSizes.h"
 #include "tasks/AVConfiguration.h"
 #include "tasks/ConversionComposer.h"
 #include "tasks/ConvertedNode.h"
@@ -45,11 +47,13 @@ struct TConvertRequest {
   TDvdRequest Dvd;  // a DVD title instead of a source file
   TFilterList Filters;  // video filters in the order given
   TTrackRequest Tracks;  // the audio and subtitle tracks
+  profiles::TFitSize MaxSize = profiles::TFitSize::Source;
 };
 
 const char* kUsage =
     "Usage: velocast-cli convert --profile NAME SOURCE [-o TARGET [--overwrite]] [--start SEC] [--end SEC]\n"
     "                            [--threads N] [--input-format NAME] [--category ID] [--save-settings FILE]\n"
+    "                            [--max-size SIZE]\n"
     "                            [--audio-track N] [--subtitles-track N | --burn-subtitles N] [video filters]\n"
     "       velocast-cli convert --profile NAME SOURCE... [-o FOLDER] [--jobs N] [--recursive]\n"
     "                            [--save-settings FOLDER] [options]\n"
@@ -59,6 +63,18 @@ const char* kUsage =
     "free name, at most N at once; the exit status is 0 only when every file converted.\n"
     "--save-settings writes what 'velocast-cli run SETTINGS.xml' converts, and converts nothing: one\n"
     "source's settings to FILE; a batch's to FOLDER, one NAME.xml per source named after it.\n";
+
+TOptionTaker fillFitSize(profiles::TFitSize& field) {
+  return [&field](const std::string& name, const std::string& value) {
+    const auto size = profiles::FitSizeByName(value);
+    if (!size) {
+      std::fprintf(stderr, "%s takes Source, 2160p, 1080p, 720p or 480p, not '%s'\n", name.c_str(), value.c_str());
+      return false;
+    }
+    field = *size;
+    return true;
+  };
+}
 
 TCommandLine commandLine(TConvertRequest& request) {
   TCommandLine line;
@@ -82,6 +98,9 @@ TCommandLine commandLine(TConvertRequest& request) {
        FillSwitch(request.Recursive)},
       {{"--save-settings"}, "FILE", "write the settings 'velocast-cli run' converts, instead of converting",
        FillText(request.SaveSettings)},
+      {{"--max-size"}, "SIZE",
+       "fit the picture within Source, 2160p, 1080p, 720p or 480p, never enlarging it (Modern video profiles)",
+       fillFitSize(request.MaxSize)},
   };
   for (TCliOption& option : DvdOptions(request.Dvd)) line.Options.push_back(std::move(option));
   for (TCliOption& option : TrackOptions(request.Tracks)) line.Options.push_back(std::move(option));
@@ -222,6 +241,12 @@ int cmdConvert(const TArgs& args) {
     printCloseMatches(list, request.Profile);
     return 2;
   }
+  const auto* modern = dynamic_cast<const profiles::TAVModernProfile*>(profile);
+  if (request.MaxSize != profiles::TFitSize::Source && !(modern && modern->OffersSizeChoice())) {
+    std::fprintf(stderr, "The profile \"%s\" has no size choices; --max-size is for the Modern video profiles.\n",
+                 profile->Description.c_str());
+    return 2;
+  }
   const bool batch = isBatch(request);
   if (batch && request.Overwrite) {
     std::fprintf(stderr, "--overwrite is for one source and its -o TARGET: a batch writes free names\n");
@@ -271,6 +296,7 @@ int cmdConvert(const TArgs& args) {
   conversion.InputFormat = request.InputFormat;
   // A batch takes the same track numbers from every file: a season's episodes share a layout.
   conversion.Tracks = *TrackChoice(request.Tracks);
+  conversion.MaxSize = request.MaxSize;
 
   if (batch) {
     TBatchRequest batchRequest{.Sources = request.Sources,

@@ -3,13 +3,14 @@
 #include "app/cli/CliCommands.h"
 #include "app/cli/CliOptions.h"
 #include "profiles/AVProfileList.h"
-#include "profiles/ProfileCatalogue.h"
+#include "profiles/AVModernProfile.h"
+#include "profiles/ModernCatalogue.h"
 #include "profiles/ProfileFile.h"
 
 namespace vc::cli {
 
 void LoadProfileList(profiles::TAVProfileList& list) {
-  profiles::BuildCatalogue(list);
+  profiles::BuildBuiltInProfiles(list);
   profiles::LoadProfiles(list);
 }
 
@@ -33,7 +34,13 @@ int cmdProfiles(const TArgs& args) {
   // As the wizard offers them: each category, then its profiles in list order.
   for (int c = 0; c < list.Categories.Count(); ++c) {
     std::printf("%s\n", list.Categories[c].c_str());
-    for (const auto* p : list.ProfilesOfCategory(list.Categories[c])) std::printf("  %s\n", p->Description.c_str());
+    for (const auto* p : list.ProfilesOfCategory(list.Categories[c])) {
+      // The Modern profiles say what they make; the others' names always have.
+      if (const auto* modern = dynamic_cast<const profiles::TAVModernProfile*>(p))
+        std::printf("  %s\t%s\n", p->Description.c_str(), modern->Facts().c_str());
+      else
+        std::printf("  %s\n", p->Description.c_str());
+    }
   }
   return 0;
 }
