@@ -95,11 +95,8 @@ TFormNewConversion::TFormNewConversion(profiles::TAVProfileList& profiles, QWidg
   pages->setCurrentWidget(pgSettings);
   tabSource->setCurrentWidget(tsVideoFile);
 
-  // The category picker is not shown: it carries the folder targets go to.
-  FCategoryEdit = new TVirtualTreeEdit(this);
-  FCategoryEdit->hide();
-  FCategoryEdit->SetCategoryPath(tasks::Configuration().OutputFolder);
-  FCategoryEdit->OnChange = [this] { MoveTargetToCategory(); };
+  restoreCategory();
+  vteCategory->OnChange = [this] { MoveTargetToCategory(); };
 
   {
     const QSignalBlocker blocker(cbbCategory);
@@ -107,7 +104,7 @@ TFormNewConversion::TFormNewConversion(profiles::TAVProfileList& profiles, QWidg
       cbbCategory->addItem(QString::fromStdString(FProfileList.Categories[i]));
     cbbCategory->setCurrentIndex(cbbCategory->count() > 0 ? 0 : -1);
   }
-  cbbCategoryChange();
+  selectProfile(lastProfile());
 
   tmrUpdate = new QTimer(this);
   tmrUpdate->setInterval(kUpdateInterval);
@@ -128,6 +125,9 @@ TFormNewConversion::TFormNewConversion(profiles::TAVProfileList& profiles, QWidg
   // Another part of the same title: the preview plays it; the target's name does not depend on it.
   tsDvd->OnPartChange = [this] { UpdatePreview(); };
 
+  // The preview shows what the conversion will make of the source: the filters go into its text.
+  FilterPage->OnChange = [this] { FramePreview->SetVideoFilters(FilterPage->JoinFilterStrings()); };
+
   connect(btnNext, &QPushButton::clicked, this, [this] { showPage(pgFilter); });
   connect(btnBack, &QPushButton::clicked, this, [this] { showPage(pgSettings); });
   connect(btnFinish, &QPushButton::clicked, this, [this] { Guarded([this] { finish(); }); });
@@ -135,8 +135,13 @@ TFormNewConversion::TFormNewConversion(profiles::TAVProfileList& profiles, QWidg
 
   showPage(pgSettings);
   edtSource->setFocus();
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-  FixDialogBorder(*this);
+  // The pages' own minimum is the least the wizard takes; the preview takes what is more.
+  setMinimumSize(layout()->minimumSize());
+  const tasks::TAVConfiguration& configuration = tasks::Configuration();
+  const bool stored = configuration.WizardWidth > 0 && configuration.WizardHeight > 0;
+  resize(QSize(stored ? configuration.WizardWidth : WizardDefaultWidth,
+               stored ? configuration.WizardHeight : WizardDefaultHeight)
+             .expandedTo(minimumSize()));
 }
 
 TFormNewConversion::~TFormNewConversion() {
@@ -236,7 +241,7 @@ std::optional<std::string> TFormNewConversion::proposedTarget() {
     name = tasks::ReplaceExtension(tasks::DvdTargetName(dvdChoice()), extension);
   else
     return std::nullopt;
-  return tasks::FreeTargetName(tasks::MoveToFolder(FCategoryEdit->CategoryPath(), name), Queue);
+  return tasks::FreeTargetName(tasks::MoveToFolder(vteCategory->CategoryPath(), name), Queue);
 }
 
 bool TFormNewConversion::proposeTarget() {
@@ -254,7 +259,7 @@ void TFormNewConversion::UpdateTargetFile() {
 void TFormNewConversion::MoveTargetToCategory() {
   // A name the wizard proposed is proposed afresh, free in the new folder.
   if (text(*edtSavePath) == FProposedTarget && proposeTarget()) return;
-  setText(*edtSavePath, tasks::MoveToFolder(FCategoryEdit->CategoryPath(), text(*edtSavePath)));
+  setText(*edtSavePath, tasks::MoveToFolder(vteCategory->CategoryPath(), text(*edtSavePath)));
 }
 
 void TFormNewConversion::cbbCategoryChange() {
@@ -325,11 +330,46 @@ void TFormNewConversion::selectProfile(const profiles::TAVProfile* profile) {
   cbbProfileChange();
 }
 
+const profiles::TAVProfile* TFormNewConversion::lastProfile() const {
+  const tasks::TAVConfiguration& configuration = tasks::Configuration();
+  if (configuration.LastProfile.empty()) return nullptr;
+  for (const profiles::TAVProfile* profile : FProfileList.ProfilesOfCategory(configuration.LastProfileCategory))
+    if (profile->Description == configuration.LastProfile) return profile;
+  return nullptr;
+}
+
+void TFormNewConversion::restoreCategory() {
+  vteCategory->SetCategoryPath(tasks::Configuration().OutputFolder);
+  try {
+    vteCategory->ShowCategory(tasks::Configuration().LastCategoryId);
+  } catch (const std::exception&) {
+    // Without the task database the conversion is filed under the root, as it would be anyway.
+  }
+}
+
+void TFormNewConversion::rememberChoices(bool finished) {
+  tasks::TAVConfiguration& configuration = tasks::Configuration();
+  configuration.WizardWidth = width();
+  configuration.WizardHeight = height();
+  if (finished && HasProfile()) {
+    configuration.LastProfileCategory = CurrentProfile().Category;
+    configuration.LastProfile = CurrentProfile().Description;
+    configuration.LastCategoryId = vteCategory->CategoryId();
+  }
+  configuration.Save();
+}
+
+void TFormNewConversion::done(int result) {
+  // A configuration that cannot be written is reported; the wizard closes all the same.
+  Guarded([&] { rememberChoices(result == QDialog::Accepted); });
+  QDialog::done(result);
+}
+
 void TFormNewConversion::finish() {
   if (tsDvd->Scanning()) return;
   if (pages->currentWidget() == pgSettings && !IsReady()) return;
   // A part whose end lies at or before its start would convert nothing, or run backwards.
-  if (FramePreview->SelEnd() > 0 && FramePreview->SelEnd() <= FramePreview->SelStart())
+  if (FramePreview->SelEndTime() > 0 && FramePreview->SelEndTime() <= FramePreview->SelStartTime())
     throw base::EVelocastError("The end of the marked part must lie after its start");
   // Two tasks writing one file would spoil both; a user's file is replaced only when the user says so.
   const std::string target = text(*edtSavePath);
@@ -359,12 +399,12 @@ std::unique_ptr<tasks::TConversionSettings> TFormNewConversion::GetConversionSet
   else
     request.SourceFile = text(*edtSource);
   request.Profile = &CurrentProfile();
-  // Filters count only when the user finishes on their page.
-  if (pages->currentWidget() == pgFilter) request.VideoFilters = FilterPage->JoinFilterStrings();
-  request.StartSeconds = FramePreview->SelStart();
-  request.EndSeconds = FramePreview->SelEnd();
+  // The filters chosen count on either page: going back to page 1 keeps them.
+  request.VideoFilters = FilterPage->JoinFilterStrings();
+  request.StartSeconds = static_cast<double>(FramePreview->SelStartTime()) / 1000;  // ms to s
+  request.EndSeconds = static_cast<double>(FramePreview->SelEndTime()) / 1000;
   request.TargetFile = text(*edtSavePath);
-  request.CategoryId = FCategoryEdit->CategoryId();
+  request.CategoryId = vteCategory->CategoryId();
   auto settings = tasks::ComposeConversion(request, tasks::Configuration());
   // The conversion has a title stream of its own; the preview's is no longer needed.
   releaseDvdStream();

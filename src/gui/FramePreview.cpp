@@ -6,7 +6,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
 #include <limits>
+#include <optional>
 
 #include "base/Format.h"
 #include "base/Prompts.h"
@@ -29,13 +32,21 @@ using TState = preview::TMediaGraph::TState;
 const QString kStartCaption = QStringLiteral("Start[00:00:00]");
 const QString kEndCaption = QStringLiteral("End[00:00:00]");
 
-// The caption of a mark at a slider position.
-QString markCaption(const char* name, int position) {
-  const int64_t seconds = RoundedSeconds(static_cast<int64_t>(position) * PreviewTimerInterval);
-  return QString::fromStdString(base::Format("%s[%s]", name, base::TimeText(seconds).c_str()));
+// The caption of a mark at a time in milliseconds, in whole seconds.
+QString markCaption(const char* name, int64_t milliseconds) {
+  return QString::fromStdString(base::Format("%s[%s]", name, base::TimeText(RoundedSeconds(milliseconds)).c_str()));
 }
 
 int64_t milliseconds(int64_t units) { return units / preview::UnitsPerMillisecond; }
+int64_t units(int64_t milliseconds) { return milliseconds * preview::UnitsPerMillisecond; }
+
+// A label as wide as its widest text, so that what follows it in the tool bar stays in place.
+QLabel* fixedLabel(const QString& text, const char* name, const QString& widest) {
+  auto* label = new QLabel(text);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setFixedWidth(label->fontMetrics().horizontalAdvance(widest) + 6);
+  return label;
+}
 
 }  // namespace
 
@@ -47,6 +58,9 @@ struct TFramePreview::TImpl {
   TPositionTrackBar* TrackBar = nullptr;
   QTimer* Timer = nullptr;
   bool ShowingPosition = false;  // the timer moves the slider: not a seek
+  int ExactAt = -1;  // slider position (s) of the last exact seek; -1 after a key-frame seek
+  int64_t SelStart = 0;  // ms
+  int64_t SelEnd = 0;    // ms
   const QIcon PlayImage = NaviImage(niPlay);
   const QIcon PauseImage = NaviImage(niPause);
 };
@@ -86,10 +100,10 @@ TFramePreview::TFramePreview(QWidget* parent) : QWidget(parent), FImpl(std::make
   connect(actSetStart, &QAction::triggered, this, [this] { Guarded([this] { actSetStartExecute(); }); });
   connect(actSetEnd, &QAction::triggered, this, [this] { Guarded([this] { actSetEndExecute(); }); });
 
-  lblStart = new QLabel(kStartCaption);
-  lblStart->setObjectName(QStringLiteral("lblStart"));
-  lblEnd = new QLabel(kEndCaption);
-  lblEnd->setObjectName(QStringLiteral("lblEnd"));
+  lblStart = fixedLabel(kStartCaption, "lblStart", QStringLiteral("Start[000:00:00]"));
+  lblEnd = fixedLabel(kEndCaption, "lblEnd", QStringLiteral("End[000:00:00]"));
+  lblStartTime = fixedLabel(QString(), "lblStartTime", QStringLiteral("00:00:00.0"));
+  lblEndTime = fixedLabel(QString(), "lblEndTime", QStringLiteral("00:00:00.0"));
   tlbNavi = new QToolBar;
   tlbNavi->setObjectName(QStringLiteral("tlbNavi"));
   tlbNavi->setIconSize(QSize(20, 20));
@@ -97,8 +111,10 @@ TFramePreview::TFramePreview(QWidget* parent) : QWidget(parent), FImpl(std::make
   tlbNavi->addSeparator();
   tlbNavi->addAction(actSetStart);
   tlbNavi->addWidget(lblStart);
+  tlbNavi->addWidget(lblStartTime);
   tlbNavi->addAction(actSetEnd);
   tlbNavi->addWidget(lblEnd);
+  tlbNavi->addWidget(lblEndTime);
 
   StatusBar = new QStatusBar;
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -124,6 +140,7 @@ TFramePreview::TFramePreview(QWidget* parent) : QWidget(parent), FImpl(std::make
   FImpl->Player.SetDisableAudio(false);
 
   connect(tbTime, &QSlider::valueChanged, this, [this](int value) { Guarded([&] { tbTimeChange(value); }); });
+  connect(tbTime, &QSlider::sliderReleased, this, [this] { Guarded([this] { tbTimeReleased(); }); });
   FImpl->Timer = new QTimer(this);
   FImpl->Timer->setInterval(PreviewTimerInterval);
   connect(FImpl->Timer, &QTimer::timeout, this, [this] { Guarded([this] { tbTimeTimer(); }); });
@@ -161,6 +178,8 @@ bool TFramePreview::openFile(const std::string& value) {
   }
   FImpl->TrackBar->SetSelStart(0);
   FImpl->TrackBar->SetSelEnd(0);
+  FImpl->SelStart = FImpl->SelEnd = 0;
+  FImpl->ExactAt = 0;
   graph.SetActive(true);
   FImpl->ShowingPosition = true;
   // A source without a known length reports an endless one: nothing to slide over then.
@@ -188,28 +207,56 @@ void TFramePreview::Close() {
   UpdateActions();
 }
 
-int TFramePreview::SelStart() const { return FImpl->TrackBar->SelStart(); }
-int TFramePreview::SelEnd() const { return FImpl->TrackBar->SelEnd(); }
+int TFramePreview::SelStart() const { return static_cast<int>(RoundedSeconds(FImpl->SelStart)); }
+int TFramePreview::SelEnd() const { return static_cast<int>(RoundedSeconds(FImpl->SelEnd)); }
+int64_t TFramePreview::SelStartTime() const { return FImpl->SelStart; }
+int64_t TFramePreview::SelEndTime() const { return FImpl->SelEnd; }
 
 void TFramePreview::SetSelection(int startSeconds, int endSeconds) {
-  markStart(startSeconds);
-  markEnd(endSeconds);
+  SetSelectionTime(int64_t{startSeconds} * 1000, int64_t{endSeconds} * 1000);
 }
 
-void TFramePreview::markStart(int position) {
-  FImpl->TrackBar->SetSelStart(position);
-  lblStart->setText(markCaption("Start", position));
+void TFramePreview::SetSelectionTime(int64_t startMilliseconds, int64_t endMilliseconds) {
+  markStart(startMilliseconds);
+  markEnd(endMilliseconds);
 }
 
-void TFramePreview::markEnd(int position) {
-  FImpl->TrackBar->SetSelEnd(position);
-  lblEnd->setText(markCaption("End", position));
+void TFramePreview::markStart(int64_t milliseconds) {
+  FImpl->SelStart = milliseconds;
+  FImpl->TrackBar->SetSelStart(static_cast<int>(RoundedSeconds(milliseconds)));
+  lblStart->setText(markCaption("Start", milliseconds));
+  lblStartTime->setText(TenthsText(milliseconds));
+}
+
+void TFramePreview::markEnd(int64_t milliseconds) {
+  FImpl->SelEnd = milliseconds;
+  FImpl->TrackBar->SetSelEnd(static_cast<int>(RoundedSeconds(milliseconds)));
+  lblEnd->setText(markCaption("End", milliseconds));
+  lblEndTime->setText(TenthsText(milliseconds));
 }
 
 // A new source starts unmarked: the captions say so again.
 void TFramePreview::resetMarks() {
+  FImpl->SelStart = FImpl->SelEnd = 0;
   lblStart->setText(kStartCaption);
   lblEnd->setText(kEndCaption);
+  lblStartTime->clear();
+  lblEndTime->clear();
+}
+
+int64_t TFramePreview::ShownTime() {
+  if (const std::optional<int64_t> presented = FImpl->VideoRenderer->PresentedTime())
+    return milliseconds(std::max<int64_t>(*presented, 0));
+  return milliseconds(FImpl->Graph.CurrentPosition());
+}
+
+void TFramePreview::SetVideoFilters(const std::string& text) {
+  preview::TAVPlayer& player = FImpl->Player;
+  if (player.VideoFilters() == text) return;
+  player.SetVideoFilters(text);
+  // The still picture was made through the old filters: the one at the same place is made anew.
+  preview::TMediaGraph& graph = FImpl->Graph;
+  if (graph.Active() && graph.State() == TState::Paused) graph.Seek(graph.CurrentPosition());
 }
 
 preview::TAVPlayer& TFramePreview::Player() { return FImpl->Player; }
@@ -221,7 +268,8 @@ void TFramePreview::UpdateActions() {
   const TState state = graph.State();
   const bool showing = state == TState::Paused || state == TState::Running;
   pnlTime->setEnabled(showing);
-  const bool offersPlay = state == TState::Stopped || state == TState::Paused;
+  // At the end of the source the button plays it again.
+  const bool offersPlay = state == TState::Stopped || state == TState::Paused || atEnd();
   actPlay->setIcon(offersPlay ? FImpl->PlayImage : FImpl->PauseImage);
   actPlay->setToolTip(offersPlay ? QStringLiteral("Play") : QStringLiteral("Pause"));
   actPlay->setEnabled(active);
@@ -229,19 +277,29 @@ void TFramePreview::UpdateActions() {
   actSetEnd->setEnabled(active && showing);
 }
 
+bool TFramePreview::atEnd() const {
+  preview::TMediaGraph& graph = FImpl->Graph;
+  return graph.Active() && graph.State() == TState::Running && graph.WaitForCompletion(std::chrono::milliseconds(0));
+}
+
 void TFramePreview::actPlayExecute() {
   preview::TMediaGraph& graph = FImpl->Graph;
   const TState state = graph.State();
-  if (state == TState::Stopped || state == TState::Paused)
+  if (atEnd()) {
+    // Again from the marked start, or from the beginning when nothing is marked.
+    graph.Seek(units(FImpl->SelStart));
+    FImpl->ExactAt = -1;
+  } else if (state == TState::Stopped || state == TState::Paused) {
     graph.Play();
-  else
+  } else {
     graph.Pause();
+  }
   UpdateActions();
 }
 
-void TFramePreview::actSetStartExecute() { markStart(tbTime->value()); }
+void TFramePreview::actSetStartExecute() { markStart(ShownTime()); }
 
-void TFramePreview::actSetEndExecute() { markEnd(tbTime->value()); }
+void TFramePreview::actSetEndExecute() { markEnd(ShownTime()); }
 
 // Follows the graph: the slider to the position, the status panel to position and duration.
 void TFramePreview::tbTimeTimer() {
@@ -257,10 +315,26 @@ void TFramePreview::tbTimeTimer() {
   FImpl->ShowingPosition = false;
 }
 
-// The user moved the slider: the graph goes there.
+// The user moved the slider: the graph goes there. While the slider is dragged the key frame
+// before the position shows at once; the exact picture follows when the drag ends.
 void TFramePreview::tbTimeChange(int value) {
   if (FImpl->ShowingPosition || !FImpl->Graph.Active()) return;
-  FImpl->Graph.Seek(static_cast<int64_t>(value) * PreviewTimerInterval * preview::UnitsPerMillisecond);
+  if (!tbTime->isSliderDown()) {
+    seekExactly(value);
+    return;
+  }
+  FImpl->Graph.SeekToKeyFrame(units(int64_t{value} * PreviewTimerInterval));
+  FImpl->ExactAt = -1;
+}
+
+void TFramePreview::tbTimeReleased() {
+  if (!FImpl->Graph.Active() || FImpl->ExactAt == tbTime->value()) return;
+  seekExactly(tbTime->value());
+}
+
+void TFramePreview::seekExactly(int value) {
+  FImpl->Graph.Seek(units(int64_t{value} * PreviewTimerInterval));
+  FImpl->ExactAt = value;
 }
 
 }  // namespace vc::gui
