@@ -29,6 +29,10 @@ namespace {
 
 using TState = preview::TMediaGraph::TState;
 
+// How long a mark waits for the picture of a position just sought (a seek past the last picture
+// has none).
+constexpr std::chrono::milliseconds kPictureWait{1000};
+
 const QString kStartCaption = QStringLiteral("Start[00:00:00]");
 const QString kEndCaption = QStringLiteral("End[00:00:00]");
 
@@ -245,8 +249,12 @@ void TFramePreview::resetMarks() {
 }
 
 int64_t TFramePreview::ShownTime() {
-  if (const std::optional<int64_t> presented = FImpl->VideoRenderer->PresentedTime())
-    return milliseconds(std::max<int64_t>(*presented, 0));
+  // Right after a seek the picture there is on its way: a mark waits for it rather than take the
+  // position, which may lie inside it, so a mark does not depend on how quickly it came.
+  TVideoWidgetRenderer& video = *FImpl->VideoRenderer;
+  const std::optional<int64_t> presented =
+      video.IsConnected() ? video.WaitPresentedTime(kPictureWait) : video.PresentedTime();
+  if (presented) return milliseconds(std::max<int64_t>(*presented, 0));
   return milliseconds(FImpl->Graph.CurrentPosition());
 }
 

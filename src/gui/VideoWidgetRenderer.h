@@ -4,6 +4,8 @@
 // TVideoWindow, which shows it on the UI thread. Paced, so pictures appear at their times; the
 // first picture of a pause is shown at once, as the still picture of the paused graph.
 #include <QImage>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -24,6 +26,9 @@ class TVideoWidgetRenderer final : public preview::TBaseRenderer {
   // The stream position (100 ns) where the picture presented last begins; none when no picture
   // was presented since the last flush (a seek).
   std::optional<int64_t> PresentedTime();
+  // PresentedTime, waiting up to timeout for a picture to be presented when none has been since
+  // the last flush.
+  std::optional<int64_t> WaitPresentedTime(std::chrono::milliseconds timeout);
 
  protected:
   void RenderSample(const preview::TMediaSample& sample, int64_t streamTime) override;
@@ -36,6 +41,7 @@ class TVideoWidgetRenderer final : public preview::TBaseRenderer {
   void present(const preview::TMediaSample& sample);
 
   std::mutex FLock;  // guards everything below
+  std::condition_variable FPresentedChanged;
   TVideoWindow* FWindow = nullptr;
   int FWidth = 0;   // pixels
   int FHeight = 0;  // rows

@@ -152,8 +152,9 @@ TEST_F(PreviewPanel, MarksTakeTheSliderPositionInSeconds) {
   EXPECT_EQ(Frame->lblStart->text(), "Start[0:0:2]");
   EXPECT_EQ(Frame->lblEnd->text(), "End[0:0:3]");
 
-  // Beside each caption the mark to a tenth of a second.
-  EXPECT_EQ(Frame->SelStartTime(), 2000);
+  // Beside each caption the mark to a tenth of a second; the mark is where the picture showing at
+  // 2 s begins (the clip's pictures begin 11 ms into each 40 ms).
+  EXPECT_EQ(Frame->SelStartTime(), 1971);
   EXPECT_EQ(Frame->lblStartTime->text(), "0:02.0");
   EXPECT_EQ(Frame->lblEndTime->text(), "0:03.0");
 
