@@ -1,6 +1,7 @@
 #include "gui/FramePreview.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -65,8 +66,8 @@ struct TFramePreview::TImpl {
   int ExactAt = -1;  // slider position (s) of the last exact seek; -1 after a key-frame seek
   int64_t SelStart = 0;  // ms
   int64_t SelEnd = 0;    // ms
-  const QIcon PlayImage = NaviImage(niPlay);
-  const QIcon PauseImage = NaviImage(niPause);
+  QIcon PlayImage;   // drawn for the panel's palette
+  QIcon PauseImage;
 };
 
 TFramePreview::TFramePreview(QWidget* parent) : QWidget(parent), FImpl(std::make_unique<TImpl>()) {
@@ -93,12 +94,12 @@ TFramePreview::TFramePreview(QWidget* parent) : QWidget(parent), FImpl(std::make
   time->setContentsMargins(4, 2, 4, 2);
   time->addWidget(tbTime);
 
-  actPlay = new QAction(NaviImage(niPlay), QStringLiteral("Play"), this);
+  actPlay = new QAction(QStringLiteral("Play"), this);
   actPlay->setObjectName(QStringLiteral("actPlay"));
   actPlay->setToolTip(QStringLiteral("Play"));
-  actSetStart = new QAction(NaviImage(niSetStart), QStringLiteral("Set Start"), this);
+  actSetStart = new QAction(QStringLiteral("Set Start"), this);
   actSetStart->setObjectName(QStringLiteral("actSetStart"));
-  actSetEnd = new QAction(NaviImage(niSetEnd), QStringLiteral("Set End"), this);
+  actSetEnd = new QAction(QStringLiteral("Set End"), this);
   actSetEnd->setObjectName(QStringLiteral("actSetEnd"));
   connect(actPlay, &QAction::triggered, this, [this] { Guarded([this] { actPlayExecute(); }); });
   connect(actSetStart, &QAction::triggered, this, [this] { Guarded([this] { actSetStartExecute(); }); });
@@ -149,7 +150,22 @@ TFramePreview::TFramePreview(QWidget* parent) : QWidget(parent), FImpl(std::make
   FImpl->Timer->setInterval(PreviewTimerInterval);
   connect(FImpl->Timer, &QTimer::timeout, this, [this] { Guarded([this] { tbTimeTimer(); }); });
   FImpl->Timer->start();
+  drawImages();
+}
+
+void TFramePreview::drawImages() {
+  const QPalette& colours = palette();
+  FImpl->PlayImage = NaviImage(niPlay, colours);
+  FImpl->PauseImage = NaviImage(niPause, colours);
+  actSetStart->setIcon(NaviImage(niSetStart, colours));
+  actSetEnd->setIcon(NaviImage(niSetEnd, colours));
   UpdateActions();
+}
+
+void TFramePreview::changeEvent(QEvent* event) {
+  // A light or dark palette chosen while the panel shows: the images follow it.
+  if (event->type() == QEvent::PaletteChange) drawImages();
+  QWidget::changeEvent(event);
 }
 
 TFramePreview::~TFramePreview() {

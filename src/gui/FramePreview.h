@@ -79,7 +79,12 @@ class TFramePreview final : public QWidget {
   QToolBar* tlbNavi = nullptr;
   TVideoWindow* VideoWindow = nullptr;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  // The navigation images in the panel's palette.
+  void drawImages();
   bool openFile(const std::string& value);
   void actPlayExecute();
   void actSetStartExecute();

@@ -272,6 +272,32 @@ TEST_F(PreviewPanel, ADraggedSliderShowsTheKeyFrameAndTheExactPictureWhenRelease
   ASSERT_TRUE(PumpUntil([&] { return Frame->ShownTime() > 4000; }));
 }
 
+// The navigation images are drawn in the palette's ink: dark on a light palette, light on a dark
+// one, and drawn again when the palette changes.
+TEST_F(PreviewPanel, TheImagesFollowThePalette) {
+  // Lightness at a point inside the play and pause images and the marks' triangles.
+  const auto ink = [&](QAction* action) {
+    const QImage image = action->icon().pixmap(QSize(32, 32)).toImage();
+    const int x = action == Frame->actSetStart ? 16 : 11;
+    const QRgb pixel = image.pixel(x, 16);
+    return qAlpha(pixel) > 200 ? QColor(pixel).lightness() : -1;  // -1: nothing drawn there
+  };
+  QPalette light = Frame->palette();
+  light.setColor(QPalette::ButtonText, Qt::black);
+  Frame->setPalette(light);
+  for (QAction* action : {Frame->actPlay, Frame->actSetStart, Frame->actSetEnd}) {
+    EXPECT_GE(ink(action), 0);
+    EXPECT_LT(ink(action), 60);
+  }
+  QPalette dark = light;
+  dark.setColor(QPalette::ButtonText, Qt::white);
+  Frame->setPalette(dark);
+  EXPECT_GT(ink(Frame->actPlay), 200);
+  EXPECT_GT(ink(Frame->actSetEnd), 200);
+  // Doubled pixels for a doubled screen.
+  EXPECT_EQ(Frame->actPlay->icon().availableSizes().back(), QSize(64, 64));
+}
+
 TEST(PreviewTime, MillisecondsRoundToTheNearestSecondHalvesToEven) {
   const std::pair<int64_t, int64_t> cases[] = {{3'725'000, 3725}, {2'500, 2}, {3'500, 4}, {1'499, 1},
                                                {1'501, 2},        {0, 0},     {500, 0},   {-1'500, -2}};
