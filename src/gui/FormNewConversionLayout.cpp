@@ -115,7 +115,8 @@ QWidget* TFormNewConversion::createSettingsPage() {
   layout->addWidget(tabSource);
   layout->addLayout(choices);
   layout->addWidget(new QLabel(QStringLiteral("Profile Settings:")));
-  layout->addWidget(FrameVideoInfoDst, 1);
+  layout->addWidget(FrameVideoInfoDst);
+  layout->addStretch(1);  // the room a larger wizard gives goes to the preview, not to empty boxes
   return page;
 }
 
@@ -143,8 +144,8 @@ void TFormNewConversion::createControls() {
   FramePreview->setObjectName(QStringLiteral("FramePreview"));
   FramePreview->setMinimumSize(400, 360);
   auto* columns = new QHBoxLayout;
-  columns->addWidget(pages, 1);
-  columns->addWidget(FramePreview, 1);
+  columns->addWidget(pages, 2);
+  columns->addWidget(FramePreview, 3);
 
   btnBack = pageButton("btnBack", "< &Back");
   btnNext = pageButton("btnNext", "&Filter >");

@@ -45,12 +45,23 @@ QString markCaption(const char* name, int64_t milliseconds) {
 int64_t milliseconds(int64_t units) { return units / preview::UnitsPerMillisecond; }
 int64_t units(int64_t milliseconds) { return milliseconds * preview::UnitsPerMillisecond; }
 
-// A label as wide as its widest text, so that what follows it in the tool bar stays in place.
-QLabel* fixedLabel(const QString& text, const char* name, const QString& widest) {
+QLabel* namedLabel(const QString& text, const char* name) {
   auto* label = new QLabel(text);
   label->setObjectName(QString::fromLatin1(name));
-  label->setFixedWidth(label->fontMetrics().horizontalAdvance(widest) + 6);
   return label;
+}
+
+// A mark's caption with its exact time under it, as wide as the widest caption, so that what
+// follows in the tool bar stays in place whatever the captions say.
+QWidget* markCaptions(QLabel* caption, QLabel* exact, const QString& widest) {
+  auto* box = new QWidget;
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(2, 0, 2, 0);
+  layout->setSpacing(0);
+  layout->addWidget(caption);
+  layout->addWidget(exact);
+  box->setFixedWidth(caption->fontMetrics().horizontalAdvance(widest) + 8);
+  return box;
 }
 
 }  // namespace
@@ -105,21 +116,19 @@ TFramePreview::TFramePreview(QWidget* parent) : QWidget(parent), FImpl(std::make
   connect(actSetStart, &QAction::triggered, this, [this] { Guarded([this] { actSetStartExecute(); }); });
   connect(actSetEnd, &QAction::triggered, this, [this] { Guarded([this] { actSetEndExecute(); }); });
 
-  lblStart = fixedLabel(kStartCaption, "lblStart", QStringLiteral("Start[000:00:00]"));
-  lblEnd = fixedLabel(kEndCaption, "lblEnd", QStringLiteral("End[000:00:00]"));
-  lblStartTime = fixedLabel(QString(), "lblStartTime", QStringLiteral("00:00:00.0"));
-  lblEndTime = fixedLabel(QString(), "lblEndTime", QStringLiteral("00:00:00.0"));
+  lblStart = namedLabel(kStartCaption, "lblStart");
+  lblEnd = namedLabel(kEndCaption, "lblEnd");
+  lblStartTime = namedLabel(QString(), "lblStartTime");
+  lblEndTime = namedLabel(QString(), "lblEndTime");
   tlbNavi = new QToolBar;
   tlbNavi->setObjectName(QStringLiteral("tlbNavi"));
   tlbNavi->setIconSize(QSize(20, 20));
   tlbNavi->addAction(actPlay);
   tlbNavi->addSeparator();
   tlbNavi->addAction(actSetStart);
-  tlbNavi->addWidget(lblStart);
-  tlbNavi->addWidget(lblStartTime);
+  tlbNavi->addWidget(markCaptions(lblStart, lblStartTime, kStartCaption));
   tlbNavi->addAction(actSetEnd);
-  tlbNavi->addWidget(lblEnd);
-  tlbNavi->addWidget(lblEndTime);
+  tlbNavi->addWidget(markCaptions(lblEnd, lblEndTime, kEndCaption));
 
   StatusBar = new QStatusBar;
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
