@@ -15,7 +15,6 @@
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "base/Prompts.h"
-#include "gui/DialogPlacement.h"
 #include "gui/FileDialogFilter.h"
 #include "gui/FormEditProfile.h"
 #include "gui/FramePreview.h"
