@@ -320,7 +320,7 @@ int main(int argc, char** argv) {
         preview.actPlay->trigger();
         pumpUntil([&] { return preview.tbTime->value() >= 3; });
         preview.actSetStart->trigger();
-        preview.SetSelection(preview.SelStart(), 14);
+        preview.SetSelectionTime(preview.SelStartTime(), 14000);
         shots.Window("preview-playing", preview);
       }
       preview.Close();
