@@ -8,6 +8,11 @@
 //     panel shows while the user drags the slider) and, for each SEC, times SetPositions to the
 //     first picture of the new position reaching the video renderer; prints each, the median and
 //     the maximum.
+//   velocast-preview-bench scrub CLIP SEC...
+//     as seek, but as the preview panel seeks while the slider is dragged and when it is let go:
+//     for each SEC, times the seek to the key frame at or before it (SeekToKeyFrame) to its
+//     picture, then the exact seek that follows to the exact picture; prints each, and the
+//     median and the maximum of both.
 //
 // Lines of "key value" pairs, so the script can read them.
 #include <algorithm>
@@ -97,32 +102,66 @@ int throughput(const std::string& clip) {
   return 0;
 }
 
-int seek(const std::string& clip, const std::vector<double>& targets) {
-  TRig rig(true);
+// The median and the maximum of latencies (ms) as "PREFIXmedian_ms M PREFIXmax_ms X".
+void printFigures(const char* prefix, std::vector<double> latencies) {
+  std::sort(latencies.begin(), latencies.end());
+  const size_t n = latencies.size();
+  const double median = n % 2 ? latencies[n / 2] : (latencies[n / 2 - 1] + latencies[n / 2]) / 2;
+  std::printf("%smedian_ms %.1f %smax_ms %.1f\n", prefix, median, prefix, latencies.back());
+}
+
+// Paused on the clip's first picture; false (with a message) when it does not show.
+bool showPaused(TRig& rig, const std::string& clip) {
   if (!rig.Open(clip) || rig.Graph.Pause() != TResult::S_OK ||
       !rig.Video->WaitFor([](const auto& log) { return !log.empty(); }, kWait)) {
     std::fprintf(stderr, "cannot show %s\n", clip.c_str());
-    return 1;
+    return false;
   }
+  return true;
+}
+
+// ms from a seek with flags to target (s) to its first picture; negative when none came.
+double timeToPicture(TRig& rig, double target, uint32_t flags) {
+  rig.Video->ClearLog();
+  int64_t at = static_cast<int64_t>(target * 1e7);  // 100 ns
+  const auto start = TClock::now();
+  if (rig.Graph.SetPositions(&at, AM_SEEKING_AbsolutePositioning | flags, nullptr, 0) != TResult::S_OK ||
+      !rig.Video->WaitFor(pictureOfNewSegment, kWait)) {
+    std::fprintf(stderr, "no picture after a seek to %.3f s\n", target);
+    return -1;
+  }
+  return secondsSince(start) * 1000;
+}
+
+int seek(const std::string& clip, const std::vector<double>& targets) {
+  TRig rig(true);
+  if (!showPaused(rig, clip)) return 1;
   std::vector<double> latencies;  // ms
   for (double target : targets) {
     std::this_thread::sleep_for(kSettle);
-    rig.Video->ClearLog();
-    int64_t at = static_cast<int64_t>(target * 1e7);
-    const auto start = TClock::now();
-    if (rig.Graph.SetPositions(&at, AM_SEEKING_AbsolutePositioning, nullptr, 0) != TResult::S_OK ||
-        !rig.Video->WaitFor(pictureOfNewSegment, kWait)) {
-      std::fprintf(stderr, "no picture after a seek to %.3f s\n", target);
-      return 1;
-    }
-    latencies.push_back(secondsSince(start) * 1000);
+    latencies.push_back(timeToPicture(rig, target, 0));
+    if (latencies.back() < 0) return 1;
     std::printf("seek %.3f ms %.1f\n", target, latencies.back());
   }
-  std::vector<double> sorted = latencies;
-  std::sort(sorted.begin(), sorted.end());
-  const size_t n = sorted.size();
-  const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-  std::printf("seeks %zu median_ms %.1f max_ms %.1f\n", n, median, sorted.back());
+  std::printf("seeks %zu ", latencies.size());
+  printFigures("", latencies);
+  return 0;
+}
+
+int scrub(const std::string& clip, const std::vector<double>& targets) {
+  TRig rig(true);
+  if (!showPaused(rig, clip)) return 1;
+  std::vector<double> keyFrame, exact;  // ms
+  for (double target : targets) {
+    std::this_thread::sleep_for(kSettle);
+    keyFrame.push_back(timeToPicture(rig, target, AM_SEEKING_SeekToKeyFrame));
+    exact.push_back(timeToPicture(rig, target, 0));
+    if (keyFrame.back() < 0 || exact.back() < 0) return 1;
+    std::printf("scrub %.3f key_ms %.1f exact_ms %.1f\n", target, keyFrame.back(), exact.back());
+  }
+  std::printf("seeks %zu ", targets.size());
+  printFigures("key_", keyFrame);
+  printFigures("exact_", exact);
   return 0;
 }
 
@@ -136,8 +175,14 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) targets.push_back(std::atof(argv[i]));
     return seek(argv[2], targets);
   }
+  if (mode == "scrub" && argc > 3) {
+    std::vector<double> targets;
+    for (int i = 3; i < argc; ++i) targets.push_back(std::atof(argv[i]));
+    return scrub(argv[2], targets);
+  }
   std::fprintf(stderr,
                "usage: velocast-preview-bench throughput CLIP\n"
-               "       velocast-preview-bench seek CLIP SEC...\n");
+               "       velocast-preview-bench seek CLIP SEC...\n"
+               "       velocast-preview-bench scrub CLIP SEC...\n");
   return 2;
 }

@@ -3,7 +3,10 @@
 #  1. pictures per second through the player on a graph with unpaced null renderers, as a factor
 #     of real time (goal: at least 1.5), against the ffmpeg program decoding the same clip to BGRA;
 #  2. the time from a seek to the first picture at the new position on the paused graph (goal:
-#     under 200 ms), median and maximum over several targets, with a key frame every 2 s and every 10 s.
+#     under 200 ms), median and maximum over several targets, with a key frame every 2 s and every 10 s;
+#  3. scrubbing, as the preview panel seeks while its slider is dragged and when it is let go, on
+#     the clip with a key frame every 10 s: the time to the key frame's picture (goal: under
+#     150 ms) and then to the exact picture.
 #
 # usage: bench/run-preview-bench.sh [VELOCAST_PREVIEW_BENCH] [WORKDIR]
 #   VELOCAST_PREVIEW_BENCH  default: build/bench/velocast-preview-bench
@@ -84,3 +87,17 @@ for c in "2:$clip2" "10:$clip10"; do
     "$gop" "$(printf '%s\n' "${medians[@]}" | median)" "$(printf '%s\n' "${maxima[@]}" | median)" \
     "$(printf '%s\n' "${maxima[@]}" | sort -n | tail -1)"
 done
+
+# ---- 3. scrubbing: the key frame at once, the exact picture after the drag ----------------------------
+keys=() keymax=() exacts=() exactmax=()
+for ((i = 0; i < runs; i++)); do
+  wall "$bench" scrub "$clip10" "${targets[@]}" > /dev/null
+  keys+=("$(field key_median_ms)")
+  keymax+=("$(field key_max_ms)")
+  exacts+=("$(field exact_median_ms)")
+  exactmax+=("$(field exact_max_ms)")
+done
+printf 'scrub, key frame every 10 s: key frame picture median %6.1f ms, max %6.1f ms (goal under 150)\n' \
+  "$(printf '%s\n' "${keys[@]}" | median)" "$(printf '%s\n' "${keymax[@]}" | median)"
+printf 'scrub, key frame every 10 s: exact picture     median %6.1f ms, max %6.1f ms\n' \
+  "$(printf '%s\n' "${exacts[@]}" | median)" "$(printf '%s\n' "${exactmax[@]}" | median)"

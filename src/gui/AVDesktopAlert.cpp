@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include "gui/Guarded.h"
+#include "gui/SystemNotifications.h"
 #include "gui/dmGlobal.h"
 
 namespace vc::gui {
@@ -154,6 +156,17 @@ void TAVDesktopAlert::paintEvent(QPaintEvent*) {
 void TDesktopAlerts::Show(const std::string& targetFile, tasks::TRunOutcome outcome) {
   auto* alert = new TAVDesktopAlert(TdmGlobal::AlertImage(), targetFile, outcome);
   alert->Execute(TAVDesktopAlert::NextPosition());
+  // A user working in another program hears of it through the desktop's notifications too, with
+  // the alert's two actions.
+  if (QApplication::activeWindow()) return;
+  QPointer<TAVDesktopAlert> shown(alert);
+  SystemNotifications().Notify(tasks::CompletionAlertHeader, tasks::CompletionAlertMessage(targetFile, outcome),
+                               {{"folder", tasks::CompletionAlertFolderButton},
+                                {"close", tasks::CompletionAlertCloseButton}},
+                               [shown, targetFile](const std::string& key) {
+                                 if (key == "folder") tasks::CompletionAlertFolderClick(targetFile);
+                                 if (key == "close" && shown) shown->close();
+                               });
 }
 
 }  // namespace vc::gui

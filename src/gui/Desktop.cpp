@@ -5,6 +5,7 @@
 
 #include "base/Prompts.h"
 #include "gui/FormMain.h"
+#include "gui/FreedesktopNotifications.h"
 #include "gui/ProductInfo.h"
 #include "gui/QtPrompts.h"
 #include "gui/dmGlobal.h"
@@ -44,6 +45,8 @@ int RunDesktop(int argc, char** argv) {
   QApplication::setWindowIcon(TdmGlobal::ProgramIcon());
   TQtPrompts prompts;
   const base::TScopedService<base::IPrompts> promptsInstalled(base::PromptsService(), prompts);
+  TFreedesktopNotifications notifications;
+  const base::TScopedService<ISystemNotifications> notificationsInstalled(SystemNotificationsService(), notifications);
 
   if (!configurationError.empty()) {
     // A configuration that cannot be read is left as it is for the user to mend, not overwritten.

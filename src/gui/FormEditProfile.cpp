@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "base/Errors.h"
 #include "base/Format.h"
 #include "base/Prompts.h"
 #include "gui/DialogPlacement.h"
@@ -168,6 +169,15 @@ void TFormEditProfile::deleteProfile() {
 }
 
 void TFormEditProfile::saveAndExit() {
+  // A profile without an extension would name targets without one: it is shown for the user to
+  // choose its format, and nothing is written.
+  for (int i = 0; i < FList.Count(); ++i) {
+    auto* custom = dynamic_cast<profiles::TAVCustomAudioProfile*>(&FList.Items(i));
+    if (!custom || !custom->Extension().empty()) continue;
+    SetCurrentProfile(custom);
+    throw base::EVelocastError(
+        base::Format("Choose a file format for the profile \"%s\"", custom->Description.c_str()));
+  }
   // A file that cannot be written raises its error in the error box and keeps the editor open.
   profiles::SaveProfiles(FList);
   accept();

@@ -15,7 +15,6 @@
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "base/Prompts.h"
-#include "gui/DialogPlacement.h"
 #include "gui/FileDialogFilter.h"
 #include "gui/FormEditProfile.h"
 #include "gui/FramePreview.h"
@@ -107,11 +106,8 @@ TFormNewConversion::TFormNewConversion(profiles::TAVProfileList& profiles, QWidg
   pages->setCurrentWidget(pgSettings);
   tabSource->setCurrentWidget(tsVideoFile);
 
-  // The category picker is not shown: it carries the folder targets go to.
-  FCategoryEdit = new TVirtualTreeEdit(this);
-  FCategoryEdit->hide();
-  FCategoryEdit->SetCategoryPath(tasks::Configuration().OutputFolder);
-  FCategoryEdit->OnChange = [this] { MoveTargetToCategory(); };
+  restoreCategory();
+  vteCategory->OnChange = [this] { MoveTargetToCategory(); };
 
   {
     const QSignalBlocker blocker(cbbCategory);
@@ -119,7 +115,7 @@ TFormNewConversion::TFormNewConversion(profiles::TAVProfileList& profiles, QWidg
       cbbCategory->addItem(QString::fromStdString(FProfileList.Categories[i]));
     cbbCategory->setCurrentIndex(cbbCategory->count() > 0 ? 0 : -1);
   }
-  cbbCategoryChange();
+  selectProfile(lastProfile());
 
   tmrUpdate = new QTimer(this);
   tmrUpdate->setInterval(kUpdateInterval);
@@ -140,6 +136,9 @@ TFormNewConversion::TFormNewConversion(profiles::TAVProfileList& profiles, QWidg
   // Another part of the same title: the preview plays it; the target's name does not depend on it.
   tsDvd->OnPartChange = [this] { UpdatePreview(); };
 
+  // The preview shows what the conversion will make of the source: the filters go into its text.
+  FilterPage->OnChange = [this] { FramePreview->SetVideoFilters(FilterPage->JoinFilterStrings()); };
+
   connect(btnNext, &QPushButton::clicked, this, [this] { showPage(pgFilter); });
   connect(btnBack, &QPushButton::clicked, this, [this] { showPage(pgSettings); });
   connect(btnFinish, &QPushButton::clicked, this, [this] { Guarded([this] { finish(); }); });
@@ -147,8 +146,13 @@ TFormNewConversion::TFormNewConversion(profiles::TAVProfileList& profiles, QWidg
 
   showPage(pgSettings);
   edtSource->setFocus();
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-  FixDialogBorder(*this);
+  // The pages' own minimum is the least the wizard takes; the preview takes what is more.
+  setMinimumSize(layout()->minimumSize());
+  const tasks::TAVConfiguration& configuration = tasks::Configuration();
+  const bool stored = configuration.WizardWidth > 0 && configuration.WizardHeight > 0;
+  resize(QSize(stored ? configuration.WizardWidth : WizardDefaultWidth,
+               stored ? configuration.WizardHeight : WizardDefaultHeight)
+             .expandedTo(minimumSize()));
 }
 
 TFormNewConversion::~TFormNewConversion() {
@@ -248,7 +252,7 @@ void TFormNewConversion::UpdatePreview() {
 }
 
 std::optional<std::string> TFormNewConversion::proposedTarget() {
-  if (IsBatch()) return FCategoryEdit->CategoryPath();
+  if (IsBatch()) return vteCategory->CategoryPath();
   if (!HasProfile()) return std::nullopt;
   const std::string extension = CurrentProfile().Extension();
   std::string name;
@@ -258,7 +262,7 @@ std::optional<std::string> TFormNewConversion::proposedTarget() {
     name = tasks::ReplaceExtension(tasks::DvdTargetName(dvdChoice()), extension);
   else
     return std::nullopt;
-  return tasks::FreeTargetName(tasks::MoveToFolder(FCategoryEdit->CategoryPath(), name), Queue);
+  return tasks::FreeTargetName(tasks::MoveToFolder(vteCategory->CategoryPath(), name), Queue);
 }
 
 bool TFormNewConversion::proposeTarget() {
@@ -277,7 +281,7 @@ void TFormNewConversion::MoveTargetToCategory() {
   // A name the wizard proposed is proposed afresh, free in the new folder.
   if (text(*edtSavePath) == FProposedTarget && proposeTarget()) return;
   if (IsBatch()) return;  // a folder the user chose stays
-  setText(*edtSavePath, tasks::MoveToFolder(FCategoryEdit->CategoryPath(), text(*edtSavePath)));
+  setText(*edtSavePath, tasks::MoveToFolder(vteCategory->CategoryPath(), text(*edtSavePath)));
 }
 
 void TFormNewConversion::cbbCategoryChange() {
@@ -350,12 +354,47 @@ void TFormNewConversion::selectProfile(const profiles::TAVProfile* profile) {
   cbbProfileChange();
 }
 
+const profiles::TAVProfile* TFormNewConversion::lastProfile() const {
+  const tasks::TAVConfiguration& configuration = tasks::Configuration();
+  if (configuration.LastProfile.empty()) return nullptr;
+  for (const profiles::TAVProfile* profile : FProfileList.ProfilesOfCategory(configuration.LastProfileCategory))
+    if (profile->Description == configuration.LastProfile) return profile;
+  return nullptr;
+}
+
+void TFormNewConversion::restoreCategory() {
+  vteCategory->SetCategoryPath(tasks::Configuration().OutputFolder);
+  try {
+    vteCategory->ShowCategory(tasks::Configuration().LastCategoryId);
+  } catch (const std::exception&) {
+    // Without the task database the conversion is filed under the root, as it would be anyway.
+  }
+}
+
+void TFormNewConversion::rememberChoices(bool finished) {
+  tasks::TAVConfiguration& configuration = tasks::Configuration();
+  configuration.WizardWidth = width();
+  configuration.WizardHeight = height();
+  if (finished && HasProfile()) {
+    configuration.LastProfileCategory = CurrentProfile().Category;
+    configuration.LastProfile = CurrentProfile().Description;
+    configuration.LastCategoryId = vteCategory->CategoryId();
+  }
+  configuration.Save();
+}
+
+void TFormNewConversion::done(int result) {
+  // A configuration that cannot be written is reported; the wizard closes all the same.
+  Guarded([&] { rememberChoices(result == QDialog::Accepted); });
+  QDialog::done(result);
+}
+
 void TFormNewConversion::finish() {
   if (tsDvd->Scanning()) return;
   if (pages->currentWidget() == pgSettings && !IsReady()) return;
   if (IsBatch()) return finishBatch();
   // A part whose end lies at or before its start would convert nothing, or run backwards.
-  if (FramePreview->SelEnd() > 0 && FramePreview->SelEnd() <= FramePreview->SelStart())
+  if (FramePreview->SelEndTime() > 0 && FramePreview->SelEndTime() <= FramePreview->SelStartTime())
     throw base::EVelocastError("The end of the marked part must lie after its start");
   // Two tasks writing one file would spoil both; a user's file is replaced only when the user says so.
   const std::string target = text(*edtSavePath);
@@ -384,8 +423,8 @@ std::unique_ptr<tasks::TConversionSettings> TFormNewConversion::GetConversionSet
     request.Dvd = dvdChoice();
   else
     request.SourceFile = text(*edtSource);
-  request.StartSeconds = FramePreview->SelStart();
-  request.EndSeconds = FramePreview->SelEnd();
+  request.StartSeconds = static_cast<double>(FramePreview->SelStartTime()) / 1000;  // ms to s
+  request.EndSeconds = static_cast<double>(FramePreview->SelEndTime()) / 1000;
   request.TargetFile = text(*edtSavePath);
   // Track numbers are the one source's; a batch converts each file's default tracks.
   request.Tracks = TrackChoice->Choice();
@@ -398,9 +437,9 @@ std::unique_ptr<tasks::TConversionSettings> TFormNewConversion::GetConversionSet
 tasks::TConversionRequest TFormNewConversion::choicesRequest() {
   tasks::TConversionRequest request;
   request.Profile = &CurrentProfile();
-  // Filters count only when the user finishes on their page.
-  if (pages->currentWidget() == pgFilter) request.VideoFilters = FilterPage->JoinFilterStrings();
-  request.CategoryId = FCategoryEdit->CategoryId();
+  // The filters chosen count on either page: going back to page 1 keeps them.
+  request.VideoFilters = FilterPage->JoinFilterStrings();
+  request.CategoryId = vteCategory->CategoryId();
   request.MaxSize = ModernChoice->Choice();
   return request;
 }

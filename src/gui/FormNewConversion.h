@@ -1,10 +1,11 @@
 #pragma once
 // TFormNewConversion: the wizard in which a conversion is composed. Page 1 takes the source (a
-// media file or a DVD title), the profile by category, the target file and the part to convert,
-// marked in the preview; page 2 the video filters. Finishing composes the option set and keeps
-// the conversion's settings for the caller. With several source files the wizard composes a
-// batch: their list stands where the preview is, the target is a folder, and finishing makes one
-// conversion per file with the same profile and filters.
+// media file or a DVD title), the profile by category, the history category, the target file
+// and the part to convert, marked in the preview; page 2 the video filters. The one preview
+// beside both pages plays the source through those filters. Finishing composes the option set
+// and keeps the conversion's settings for the caller. With several source files the wizard
+// composes a batch: their list stands where the preview is, the target is a folder, and finishing
+// makes one conversion per file with the same profile, filters and category.
 #include <QDialog>
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,10 @@ struct TChosenFiles {
   std::vector<std::string> Files;
 };
 
+// The wizard's size when the configuration holds none, in pixels.
+inline constexpr int WizardDefaultWidth = 893;
+inline constexpr int WizardDefaultHeight = 434;
+
 // The source file dialog's filter, in the stored "description|patterns|..." form.
 extern const char* const kSourceFileFilter;
 
@@ -102,7 +107,8 @@ class TFormNewConversion final : public QDialog {
 
   // The settings the conversion composer makes of the wizard's choices: source (a new title
   // stream on the "Dvd" tab, which the conversion then owns), target, profile, category, the
-  // filters when on their page, and the range marked in the preview. Stops the preview.
+  // filters of page 2 (whichever page the user finishes on), and the range marked in the
+  // preview. Stops the preview.
   std::unique_ptr<tasks::TConversionSettings> GetConversionSettings();
   // The settings the finish button made; null before, and after a cancel.
   std::unique_ptr<tasks::TConversionSettings> TakeResult() { return std::move(FResult); }
@@ -128,6 +134,8 @@ class TFormNewConversion final : public QDialog {
   QLineEdit* edtSource = nullptr;
   QToolButton* btnSource = nullptr;
   QComboBox* cbbCategory = nullptr;
+  // The history category the conversion is filed into; its folder receives the target.
+  TVirtualTreeEdit* vteCategory = nullptr;
   QComboBox* cbbProfile = nullptr;
   QToolButton* btnEditProfile = nullptr;
   QLineEdit* edtSavePath = nullptr;
@@ -147,6 +155,8 @@ class TFormNewConversion final : public QDialog {
  protected:
   // Refused while a DVD title is being taken over.
   void reject() override;
+  // Keeps the wizard's size in the configuration, however it closes.
+  void done(int result) override;
 
  private:
   void createControls();
@@ -172,6 +182,12 @@ class TFormNewConversion final : public QDialog {
   void finishBatch();
   // What every conversion of the wizard shares: profile, the filters when on their page, category.
   tasks::TConversionRequest choicesRequest();
+  // The profile, category and size this wizard ends with become the configuration's.
+  void rememberChoices(bool finished);
+  // The profile the configuration names as the last chosen; null when there is none.
+  const profiles::TAVProfile* lastProfile() const;
+  // The category picker on the last category used, or on the root with the output folder.
+  void restoreCategory();
   // The title, angle and chapters chosen on the "Dvd" tab. Requires a selected title.
   tasks::TDvdTitleChoice dvdChoice() const;
   // Destroys the last title stream made unless an input has taken it.
@@ -183,7 +199,6 @@ class TFormNewConversion final : public QDialog {
 
   profiles::TAVProfileList& FProfileList;
   std::vector<profiles::TAVProfile*> FProfiles;  // one per entry of cbbProfile
-  TVirtualTreeEdit* FCategoryEdit = nullptr;  // never shown: carries the target folder
   std::string FProposedTarget;  // the last name the wizard proposed; one the user typed differs
   int32_t FDvdStream = 0;  // stream number of the last title stream made; 0 for none
   std::unique_ptr<tasks::TConversionSettings> FResult;

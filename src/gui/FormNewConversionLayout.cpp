@@ -15,11 +15,12 @@
 #include "gui/FramePreview.h"
 #include "gui/FrameVideoInfo.h"
 #include "gui/Guarded.h"
+#include "gui/VirtualTreeEdit.h"
 #include "gui/WizardBatchList.h"
 #include "gui/WizardDvdTab.h"
 #include "gui/WizardFilterPage.h"
-#include "gui/WizardTrackChoice.h"
 #include "gui/WizardModernChoice.h"
+#include "gui/WizardTrackChoice.h"
 
 namespace vc::gui {
 
@@ -96,39 +97,31 @@ QWidget* TFormNewConversion::createSettingsPage() {
   profileRow->addWidget(cbbProfile, 1);
   profileRow->addWidget(btnEditProfile);
   choices->addLayout(profileRow, 0, 1);
-  choices->addWidget(new QLabel(QStringLiteral("Save to:")), 1, 0);
+  vteCategory = new TVirtualTreeEdit;
+  vteCategory->setObjectName(QStringLiteral("vteCategory"));
+  vteCategory->setToolTip(QStringLiteral("The history category the conversion is filed into"));
+  choices->addWidget(new QLabel(QStringLiteral("Category:")), 1, 0);
+  choices->addWidget(vteCategory, 1, 1);
+  choices->addWidget(new QLabel(QStringLiteral("Save to:")), 2, 0);
   auto* targetRow = new QHBoxLayout;
   targetRow->addWidget(edtSavePath, 1);
   targetRow->addWidget(btnSavePath);
-  choices->addLayout(targetRow, 1, 1);
+  choices->addLayout(targetRow, 2, 1);
   choices->setColumnStretch(1, 1);
 
   FrameVideoInfoDst = new TFrameVideoInfo;
   FrameVideoInfoDst->setObjectName(QStringLiteral("FrameVideoInfoDst"));
-  FramePreview = new TFramePreview;
-  FramePreview->setObjectName(QStringLiteral("FramePreview"));
-  FramePreview->setMinimumSize(400, 360);
-  BatchList = new TWizardBatchList;
-  BatchList->setMinimumSize(FramePreview->minimumSize());
-  BatchList->hide();
-
-  auto* left = new QVBoxLayout;
-  left->addWidget(tabSource);
-  left->addLayout(choices);
-  left->addWidget(TrackChoice = new TWizardTrackChoice);
-  left->addWidget(new QLabel(QStringLiteral("Profile Settings:")));
-  left->addWidget(FrameVideoInfoDst, 1);
-  ModernChoice = new TWizardModernChoice;
-  left->addWidget(ModernChoice);
-  auto* columns = new QHBoxLayout;
-  columns->addLayout(left, 1);
-  columns->addWidget(FramePreview, 1);
-  columns->addWidget(BatchList, 1);
 
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pageTitle("Select Source File"));
-  layout->addLayout(columns, 1);
+  layout->addWidget(tabSource);
+  layout->addLayout(choices);
+  layout->addWidget(TrackChoice = new TWizardTrackChoice);
+  layout->addWidget(new QLabel(QStringLiteral("Profile Settings:")));
+  layout->addWidget(FrameVideoInfoDst);
+  layout->addWidget(ModernChoice = new TWizardModernChoice);
+  layout->addStretch(1);  // the room a larger wizard gives goes to the preview, not to empty boxes
   return page;
 }
 
@@ -151,6 +144,18 @@ void TFormNewConversion::createControls() {
   pages = new QStackedWidget;
   pages->addWidget(pgSettings);
   pages->addWidget(pgFilter);
+  // One preview beside both pages: the marks made on page 1 stay, and page 2 shows its filters.
+  FramePreview = new TFramePreview;
+  FramePreview->setObjectName(QStringLiteral("FramePreview"));
+  FramePreview->setMinimumSize(400, 360);
+  // With several sources their list stands where the preview is.
+  BatchList = new TWizardBatchList;
+  BatchList->setMinimumSize(FramePreview->minimumSize());
+  BatchList->hide();
+  auto* columns = new QHBoxLayout;
+  columns->addWidget(pages, 2);
+  columns->addWidget(FramePreview, 3);
+  columns->addWidget(BatchList, 3);
 
   btnBack = pageButton("btnBack", "< &Back");
   btnNext = pageButton("btnNext", "&Filter >");
@@ -161,7 +166,7 @@ void TFormNewConversion::createControls() {
   for (QPushButton* button : {btnBack, btnNext, btnFinish, btnCancel}) buttons->addWidget(button);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(pages, 1);
+  layout->addLayout(columns, 1);
   layout->addLayout(buttons);
 }
 

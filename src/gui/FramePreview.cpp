@@ -1,12 +1,16 @@
 #include "gui/FramePreview.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
 #include <limits>
+#include <optional>
 
 #include "base/Format.h"
 #include "base/Prompts.h"
@@ -26,16 +30,39 @@ namespace {
 
 using TState = preview::TMediaGraph::TState;
 
+// How long a mark waits for the picture of a position just sought (a seek past the last picture
+// has none).
+constexpr std::chrono::milliseconds kPictureWait{1000};
+
 const QString kStartCaption = QStringLiteral("Start[00:00:00]");
 const QString kEndCaption = QStringLiteral("End[00:00:00]");
 
-// The caption of a mark at a slider position.
-QString markCaption(const char* name, int position) {
-  const int64_t seconds = RoundedSeconds(static_cast<int64_t>(position) * PreviewTimerInterval);
-  return QString::fromStdString(base::Format("%s[%s]", name, base::TimeText(seconds).c_str()));
+// The caption of a mark at a time in milliseconds, in whole seconds.
+QString markCaption(const char* name, int64_t milliseconds) {
+  return QString::fromStdString(base::Format("%s[%s]", name, base::TimeText(RoundedSeconds(milliseconds)).c_str()));
 }
 
 int64_t milliseconds(int64_t units) { return units / preview::UnitsPerMillisecond; }
+int64_t units(int64_t milliseconds) { return milliseconds * preview::UnitsPerMillisecond; }
+
+QLabel* namedLabel(const QString& text, const char* name) {
+  auto* label = new QLabel(text);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+// A mark's caption with its exact time under it, as wide as the widest caption, so that what
+// follows in the tool bar stays in place whatever the captions say.
+QWidget* markCaptions(QLabel* caption, QLabel* exact, const QString& widest) {
+  auto* box = new QWidget;
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(2, 0, 2, 0);
+  layout->setSpacing(0);
+  layout->addWidget(caption);
+  layout->addWidget(exact);
+  box->setFixedWidth(caption->fontMetrics().horizontalAdvance(widest) + 8);
+  return box;
+}
 
 }  // namespace
 
@@ -47,8 +74,11 @@ struct TFramePreview::TImpl {
   TPositionTrackBar* TrackBar = nullptr;
   QTimer* Timer = nullptr;
   bool ShowingPosition = false;  // the timer moves the slider: not a seek
-  const QIcon PlayImage = NaviImage(niPlay);
-  const QIcon PauseImage = NaviImage(niPause);
+  int ExactAt = -1;  // slider position (s) of the last exact seek; -1 after a key-frame seek
+  int64_t SelStart = 0;  // ms
+  int64_t SelEnd = 0;    // ms
+  QIcon PlayImage;   // drawn for the panel's palette
+  QIcon PauseImage;
 };
 
 TFramePreview::TFramePreview(QWidget* parent) : QWidget(parent), FImpl(std::make_unique<TImpl>()) {
@@ -75,30 +105,30 @@ TFramePreview::TFramePreview(QWidget* parent) : QWidget(parent), FImpl(std::make
   time->setContentsMargins(4, 2, 4, 2);
   time->addWidget(tbTime);
 
-  actPlay = new QAction(NaviImage(niPlay), QStringLiteral("Play"), this);
+  actPlay = new QAction(QStringLiteral("Play"), this);
   actPlay->setObjectName(QStringLiteral("actPlay"));
   actPlay->setToolTip(QStringLiteral("Play"));
-  actSetStart = new QAction(NaviImage(niSetStart), QStringLiteral("Set Start"), this);
+  actSetStart = new QAction(QStringLiteral("Set Start"), this);
   actSetStart->setObjectName(QStringLiteral("actSetStart"));
-  actSetEnd = new QAction(NaviImage(niSetEnd), QStringLiteral("Set End"), this);
+  actSetEnd = new QAction(QStringLiteral("Set End"), this);
   actSetEnd->setObjectName(QStringLiteral("actSetEnd"));
   connect(actPlay, &QAction::triggered, this, [this] { Guarded([this] { actPlayExecute(); }); });
   connect(actSetStart, &QAction::triggered, this, [this] { Guarded([this] { actSetStartExecute(); }); });
   connect(actSetEnd, &QAction::triggered, this, [this] { Guarded([this] { actSetEndExecute(); }); });
 
-  lblStart = new QLabel(kStartCaption);
-  lblStart->setObjectName(QStringLiteral("lblStart"));
-  lblEnd = new QLabel(kEndCaption);
-  lblEnd->setObjectName(QStringLiteral("lblEnd"));
+  lblStart = namedLabel(kStartCaption, "lblStart");
+  lblEnd = namedLabel(kEndCaption, "lblEnd");
+  lblStartTime = namedLabel(QString(), "lblStartTime");
+  lblEndTime = namedLabel(QString(), "lblEndTime");
   tlbNavi = new QToolBar;
   tlbNavi->setObjectName(QStringLiteral("tlbNavi"));
   tlbNavi->setIconSize(QSize(20, 20));
   tlbNavi->addAction(actPlay);
   tlbNavi->addSeparator();
   tlbNavi->addAction(actSetStart);
-  tlbNavi->addWidget(lblStart);
+  tlbNavi->addWidget(markCaptions(lblStart, lblStartTime, kStartCaption));
   tlbNavi->addAction(actSetEnd);
-  tlbNavi->addWidget(lblEnd);
+  tlbNavi->addWidget(markCaptions(lblEnd, lblEndTime, kEndCaption));
 
   StatusBar = new QStatusBar;
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -124,11 +154,27 @@ TFramePreview::TFramePreview(QWidget* parent) : QWidget(parent), FImpl(std::make
   FImpl->Player.SetDisableAudio(false);
 
   connect(tbTime, &QSlider::valueChanged, this, [this](int value) { Guarded([&] { tbTimeChange(value); }); });
+  connect(tbTime, &QSlider::sliderReleased, this, [this] { Guarded([this] { tbTimeReleased(); }); });
   FImpl->Timer = new QTimer(this);
   FImpl->Timer->setInterval(PreviewTimerInterval);
   connect(FImpl->Timer, &QTimer::timeout, this, [this] { Guarded([this] { tbTimeTimer(); }); });
   FImpl->Timer->start();
+  drawImages();
+}
+
+void TFramePreview::drawImages() {
+  const QPalette& colours = palette();
+  FImpl->PlayImage = NaviImage(niPlay, colours);
+  FImpl->PauseImage = NaviImage(niPause, colours);
+  actSetStart->setIcon(NaviImage(niSetStart, colours));
+  actSetEnd->setIcon(NaviImage(niSetEnd, colours));
   UpdateActions();
+}
+
+void TFramePreview::changeEvent(QEvent* event) {
+  // A light or dark palette chosen while the panel shows: the images follow it.
+  if (event->type() == QEvent::PaletteChange) drawImages();
+  QWidget::changeEvent(event);
 }
 
 TFramePreview::~TFramePreview() {
@@ -161,6 +207,8 @@ bool TFramePreview::openFile(const std::string& value) {
   }
   FImpl->TrackBar->SetSelStart(0);
   FImpl->TrackBar->SetSelEnd(0);
+  FImpl->SelStart = FImpl->SelEnd = 0;
+  FImpl->ExactAt = 0;
   graph.SetActive(true);
   FImpl->ShowingPosition = true;
   // A source without a known length reports an endless one: nothing to slide over then.
@@ -188,28 +236,60 @@ void TFramePreview::Close() {
   UpdateActions();
 }
 
-int TFramePreview::SelStart() const { return FImpl->TrackBar->SelStart(); }
-int TFramePreview::SelEnd() const { return FImpl->TrackBar->SelEnd(); }
+int TFramePreview::SelStart() const { return static_cast<int>(RoundedSeconds(FImpl->SelStart)); }
+int TFramePreview::SelEnd() const { return static_cast<int>(RoundedSeconds(FImpl->SelEnd)); }
+int64_t TFramePreview::SelStartTime() const { return FImpl->SelStart; }
+int64_t TFramePreview::SelEndTime() const { return FImpl->SelEnd; }
 
 void TFramePreview::SetSelection(int startSeconds, int endSeconds) {
-  markStart(startSeconds);
-  markEnd(endSeconds);
+  SetSelectionTime(int64_t{startSeconds} * 1000, int64_t{endSeconds} * 1000);
 }
 
-void TFramePreview::markStart(int position) {
-  FImpl->TrackBar->SetSelStart(position);
-  lblStart->setText(markCaption("Start", position));
+void TFramePreview::SetSelectionTime(int64_t startMilliseconds, int64_t endMilliseconds) {
+  markStart(startMilliseconds);
+  markEnd(endMilliseconds);
 }
 
-void TFramePreview::markEnd(int position) {
-  FImpl->TrackBar->SetSelEnd(position);
-  lblEnd->setText(markCaption("End", position));
+void TFramePreview::markStart(int64_t milliseconds) {
+  FImpl->SelStart = milliseconds;
+  FImpl->TrackBar->SetSelStart(static_cast<int>(RoundedSeconds(milliseconds)));
+  lblStart->setText(markCaption("Start", milliseconds));
+  lblStartTime->setText(TenthsText(milliseconds));
+}
+
+void TFramePreview::markEnd(int64_t milliseconds) {
+  FImpl->SelEnd = milliseconds;
+  FImpl->TrackBar->SetSelEnd(static_cast<int>(RoundedSeconds(milliseconds)));
+  lblEnd->setText(markCaption("End", milliseconds));
+  lblEndTime->setText(TenthsText(milliseconds));
 }
 
 // A new source starts unmarked: the captions say so again.
 void TFramePreview::resetMarks() {
+  FImpl->SelStart = FImpl->SelEnd = 0;
   lblStart->setText(kStartCaption);
   lblEnd->setText(kEndCaption);
+  lblStartTime->clear();
+  lblEndTime->clear();
+}
+
+int64_t TFramePreview::ShownTime() {
+  // Right after a seek the picture there is on its way: a mark waits for it rather than take the
+  // position, which may lie inside it, so a mark does not depend on how quickly it came.
+  TVideoWidgetRenderer& video = *FImpl->VideoRenderer;
+  const std::optional<int64_t> presented =
+      video.IsConnected() ? video.WaitPresentedTime(kPictureWait) : video.PresentedTime();
+  if (presented) return milliseconds(std::max<int64_t>(*presented, 0));
+  return milliseconds(FImpl->Graph.CurrentPosition());
+}
+
+void TFramePreview::SetVideoFilters(const std::string& text) {
+  preview::TAVPlayer& player = FImpl->Player;
+  if (player.VideoFilters() == text) return;
+  player.SetVideoFilters(text);
+  // The still picture was made through the old filters: the one at the same place is made anew.
+  preview::TMediaGraph& graph = FImpl->Graph;
+  if (graph.Active() && graph.State() == TState::Paused) graph.Seek(graph.CurrentPosition());
 }
 
 preview::TAVPlayer& TFramePreview::Player() { return FImpl->Player; }
@@ -221,7 +301,8 @@ void TFramePreview::UpdateActions() {
   const TState state = graph.State();
   const bool showing = state == TState::Paused || state == TState::Running;
   pnlTime->setEnabled(showing);
-  const bool offersPlay = state == TState::Stopped || state == TState::Paused;
+  // At the end of the source the button plays it again.
+  const bool offersPlay = state == TState::Stopped || state == TState::Paused || atEnd();
   actPlay->setIcon(offersPlay ? FImpl->PlayImage : FImpl->PauseImage);
   actPlay->setToolTip(offersPlay ? QStringLiteral("Play") : QStringLiteral("Pause"));
   actPlay->setEnabled(active);
@@ -229,19 +310,29 @@ void TFramePreview::UpdateActions() {
   actSetEnd->setEnabled(active && showing);
 }
 
+bool TFramePreview::atEnd() const {
+  preview::TMediaGraph& graph = FImpl->Graph;
+  return graph.Active() && graph.State() == TState::Running && graph.WaitForCompletion(std::chrono::milliseconds(0));
+}
+
 void TFramePreview::actPlayExecute() {
   preview::TMediaGraph& graph = FImpl->Graph;
   const TState state = graph.State();
-  if (state == TState::Stopped || state == TState::Paused)
+  if (atEnd()) {
+    // Again from the marked start, or from the beginning when nothing is marked.
+    graph.Seek(units(FImpl->SelStart));
+    FImpl->ExactAt = -1;
+  } else if (state == TState::Stopped || state == TState::Paused) {
     graph.Play();
-  else
+  } else {
     graph.Pause();
+  }
   UpdateActions();
 }
 
-void TFramePreview::actSetStartExecute() { markStart(tbTime->value()); }
+void TFramePreview::actSetStartExecute() { markStart(ShownTime()); }
 
-void TFramePreview::actSetEndExecute() { markEnd(tbTime->value()); }
+void TFramePreview::actSetEndExecute() { markEnd(ShownTime()); }
 
 // Follows the graph: the slider to the position, the status panel to position and duration.
 void TFramePreview::tbTimeTimer() {
@@ -257,10 +348,26 @@ void TFramePreview::tbTimeTimer() {
   FImpl->ShowingPosition = false;
 }
 
-// The user moved the slider: the graph goes there.
+// The user moved the slider: the graph goes there. While the slider is dragged the key frame
+// before the position shows at once; the exact picture follows when the drag ends.
 void TFramePreview::tbTimeChange(int value) {
   if (FImpl->ShowingPosition || !FImpl->Graph.Active()) return;
-  FImpl->Graph.Seek(static_cast<int64_t>(value) * PreviewTimerInterval * preview::UnitsPerMillisecond);
+  if (!tbTime->isSliderDown()) {
+    seekExactly(value);
+    return;
+  }
+  FImpl->Graph.SeekToKeyFrame(units(int64_t{value} * PreviewTimerInterval));
+  FImpl->ExactAt = -1;
+}
+
+void TFramePreview::tbTimeReleased() {
+  if (!FImpl->Graph.Active() || FImpl->ExactAt == tbTime->value()) return;
+  seekExactly(tbTime->value());
+}
+
+void TFramePreview::seekExactly(int value) {
+  FImpl->Graph.Seek(units(int64_t{value} * PreviewTimerInterval));
+  FImpl->ExactAt = value;
 }
 
 }  // namespace vc::gui

@@ -69,8 +69,11 @@ void TFrameVideoInfo::ClearAudioInfo() {
 
 void TFrameVideoInfo::ShowVideoInfo(const std::string& encoder, int width, int bitrate, double frameRate, int height) {
   lblVEncoder->setText(QString::fromStdString(encoder));
-  lblFrameSize->setText(QString::fromStdString(base::Format("%dx%d", width, height)));
-  lblFrameRate->setText(QString::fromStdString(base::Format("%.2f", frameRate)));
+  // A profile that keeps the source's size or rate stores 0 for it.
+  const QString source = QStringLiteral("Source");
+  lblFrameSize->setText(width > 0 && height > 0 ? QString::fromStdString(base::Format("%dx%d", width, height))
+                                                : source);
+  lblFrameRate->setText(frameRate > 0 ? QString::fromStdString(base::Format("%.2f", frameRate)) : source);
   lblVideoBitrate->setText(QString::number(bitrate));
 }
 

@@ -1,5 +1,6 @@
 #include "gui/PositionTrackBar.h"
 
+#include <QMouseEvent>
 #include <QStyleOptionSlider>
 #include <QStylePainter>
 #include <algorithm>
@@ -18,6 +19,26 @@ void TPositionTrackBar::SetSelStart(int value) {
 void TPositionTrackBar::SetSelEnd(int value) {
   FSelEnd = value;
   update();
+}
+
+int TPositionTrackBar::ValueAt(int x) const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+  const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  const int span = groove.width() - handle.width();
+  return QStyle::sliderValueFromPosition(minimum(), maximum(), x - groove.x() - handle.width() / 2, span,
+                                         option.upsideDown);
+}
+
+void TPositionTrackBar::mousePressEvent(QMouseEvent* event) {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  const QPoint at = event->position().toPoint();
+  if (event->button() == Qt::LeftButton && isEnabled() && !handle.contains(at)) setValue(ValueAt(at.x()));
+  // The handle is under the pointer now: the press goes on as a drag of it.
+  QSlider::mousePressEvent(event);
 }
 
 // Groove and ticks, then the selection band, then the handle on top of it.

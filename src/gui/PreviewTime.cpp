@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 
 namespace vc::gui {
 
@@ -14,6 +15,15 @@ int64_t RoundedSeconds(int64_t milliseconds) {
   }
   if (rest > 500 || (rest == 500 && seconds % 2 != 0)) ++seconds;
   return seconds;
+}
+
+QString TenthsText(int64_t milliseconds) {
+  const int64_t tenths = (std::max<int64_t>(milliseconds, 0) + 50) / 100;
+  const int64_t seconds = tenths / 10;
+  const int64_t hours = seconds / 3600;
+  const QString rest = QStringLiteral("%1.%2").arg(seconds % 60, 2, 10, QChar(u'0')).arg(tenths % 10);
+  if (hours == 0) return QStringLiteral("%1:%2").arg(seconds / 60).arg(rest);
+  return QStringLiteral("%1:%2:%3").arg(hours).arg((seconds / 60) % 60, 2, 10, QChar(u'0')).arg(rest);
 }
 
 namespace {

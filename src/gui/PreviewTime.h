@@ -10,6 +10,10 @@ namespace vc::gui {
 // gives 4).
 int64_t RoundedSeconds(int64_t milliseconds);
 
+// Milliseconds to the nearest tenth of a second: "m:ss.t" below an hour, "h:mm:ss.t" from one
+// on (2480 gives "0:02.5").
+QString TenthsText(int64_t milliseconds);
+
 // Milliseconds as a time of day (whole days dropped) in the system's long time format, without
 // a time zone (a length has none).
 QString LongTimeText(int64_t milliseconds);

@@ -48,11 +48,36 @@ void TVideoWidgetRenderer::RenderSample(const preview::TMediaSample& sample, int
 
 void TVideoWidgetRenderer::OnReceiveFirstSample(const preview::TMediaSample& sample) { present(sample); }
 
+void TVideoWidgetRenderer::OnNewSegment(int64_t start, int64_t, double) {
+  std::lock_guard lock(FLock);
+  FSegmentStart = start;
+}
+
+void TVideoWidgetRenderer::OnBeginFlush() {
+  std::lock_guard lock(FLock);
+  FPresented.reset();
+}
+
+std::optional<int64_t> TVideoWidgetRenderer::PresentedTime() {
+  std::lock_guard lock(FLock);
+  return FPresented;
+}
+
+std::optional<int64_t> TVideoWidgetRenderer::WaitPresentedTime(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(FLock);
+  FPresentedChanged.wait_for(lock, timeout, [this] { return FPresented.has_value(); });
+  return FPresented;
+}
+
 void TVideoWidgetRenderer::present(const preview::TMediaSample& sample) {
   int width, height, stride;
   QSize shape;
   {
     std::lock_guard lock(FLock);
+    if (int64_t start = 0, stop = 0; sample.GetTime(start, stop)) {
+      FPresented = FSegmentStart + start;
+      FPresentedChanged.notify_all();
+    }
     if (!FWindow) return;
     width = FWidth;
     height = FHeight;

@@ -76,6 +76,21 @@ void TVirtualTreeEdit::hidePopup() {
   QComboBox::hidePopup();
 }
 
+bool TVirtualTreeEdit::ShowCategory(int categoryId) {
+  TFrameExplorer& explorer = *FPopup->FrameExplorer();
+  explorer.Build();
+  tasks::TConvertedNode* category = categoryId > 0 ? explorer.Tree().FindCategory(categoryId) : nullptr;
+  if (!category) {
+    if (const tasks::TConvertedNode* root = explorer.Tree().RootCategory())
+      setItemText(0, QString::fromStdString(root->Category));
+    return false;
+  }
+  setItemText(0, QString::fromStdString(category->Category));
+  FCategoryId = category->CategoryId;
+  FCategoryPath = category->Folder;
+  return true;
+}
+
 void TVirtualTreeEdit::accept() {
   auto* category = dynamic_cast<tasks::TConvertedNode*>(FPopup->FrameExplorer()->FocusedNode());
   hidePopup();

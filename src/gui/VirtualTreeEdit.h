@@ -40,6 +40,10 @@ class TVirtualTreeEdit final : public QComboBox {
   const std::string& CategoryPath() const { return FCategoryPath; }
   void SetCategoryPath(const std::string& path) { FCategoryPath = path; }
   TPopVirtualTree* Popup() const { return FPopup; }
+  // Shows the category with this identifier as chosen, as the user's choice would but without
+  // OnChange; false when there is none (then the edit names the root category and keeps its
+  // identifier and path). Reads the task database and raises its errors.
+  bool ShowCategory(int categoryId);
 
   // The edit's change event: a category was chosen.
   std::function<void()> OnChange;

@@ -82,6 +82,7 @@ void TWizardFilterPage::addFilter(std::unique_ptr<profiles::TAVFilter> filter) {
   lstFilters->addItem(QString::fromStdString(filter->GetDisplayName()));
   FFilters.push_back(std::move(filter));
   updateActions();
+  if (OnChange) OnChange();
 }
 
 int TWizardFilterPage::selectedRow() const {
@@ -91,7 +92,8 @@ int TWizardFilterPage::selectedRow() const {
 
 void TWizardFilterPage::editSelected() {
   const int row = selectedRow();
-  if (row >= 0) FFilters.at(row)->ShowEditDialog();
+  if (row < 0 || !FFilters.at(row)->ShowEditDialog()) return;
+  if (OnChange) OnChange();
 }
 
 void TWizardFilterPage::deleteSelected() {
@@ -100,6 +102,7 @@ void TWizardFilterPage::deleteSelected() {
   delete lstFilters->takeItem(row);
   FFilters.erase(FFilters.begin() + row);
   updateActions();
+  if (OnChange) OnChange();
 }
 
 void TWizardFilterPage::updateActions() {

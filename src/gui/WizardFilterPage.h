@@ -3,6 +3,7 @@
 // adds, edits and deletes them. Each row owns its filter; the filters' own dialogs ask for their
 // settings.
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ class TWizardFilterPage final : public QWidget {
   QAction* actEditFilter = nullptr;
   QAction* actDeleteFilter = nullptr;
   QListWidget* lstFilters = nullptr;
+
+  // The list or a filter in it changed (added, edited, deleted).
+  std::function<void()> OnChange;
 
  private:
   // Shows the new filter's dialog; the filter joins the list only when the dialog is accepted.

@@ -99,6 +99,8 @@ TResult TBCSourceSeeking::SetPositions(int64_t* current, uint32_t currentFlags, 
       FPreviousStart = FStart;
       FStart += *current;
     }
+    if (currentPositioning != AM_SEEKING_NoPositioning)
+      FKeyFrameFirst = (currentFlags & AM_SEEKING_SeekToKeyFrame) != 0;
     if (stopPositioning == AM_SEEKING_AbsolutePositioning)
       FStop = *stop;
     else if (stopPositioning == AM_SEEKING_RelativePositioning)

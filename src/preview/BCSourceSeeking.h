@@ -53,6 +53,9 @@ class TBCSourceSeeking : public TSourceFilter, public IMediaSeeking {
   int64_t FDuration = UnknownDuration;  // total playing time
   int64_t FStart = 0;                   // segment start
   int64_t FPreviousStart = 0;           // start before the last change
+  // The last change of the start asked for the key frame at or before it first
+  // (AM_SEEKING_SeekToKeyFrame): a picture at once while a slider is dragged.
+  bool FKeyFrameFirst = false;
   int64_t FStop = UnknownDuration;      // segment stop
   double FRate = 1.0;                   // stored only
   uint32_t FCapabilities = AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanSeekForwards | AM_SEEKING_CanSeekBackwards |

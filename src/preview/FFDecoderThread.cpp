@@ -20,6 +20,9 @@ namespace {
 
 constexpr auto kEndOfInputPoll = std::chrono::milliseconds(50);
 constexpr auto kIdlePoll = std::chrono::milliseconds(10);
+// Packets read after a seek in search of the first video packet; an input whose video lies
+// further away than this shows only the exact picture.
+constexpr int kKeyFrameReadLimit = 256;
 
 int64_t units(double seconds) { return std::llround(seconds * UnitsPerSecond); }
 
@@ -128,15 +131,36 @@ void TFFPushSource::endOfPass() {
 
 void TFFPushSource::performSeek(bool requested) {
   int64_t start = 0, previousStart = 0;
+  bool keyFrameFirst = false;
   {
     std::lock_guard seeking(SeekingLock());
     start = std::max<int64_t>(FStart, 0);
     previousStart = std::max<int64_t>(FPreviousStart, 0);
+    keyFrameFirst = requested && FKeyFrameFirst;
   }
   const int64_t duration = FInputDuration;
   FLoopIndex = duration > 0 ? static_cast<int32_t>(start / duration) : 0;
   const int64_t target = duration > 0 ? start % duration : start;  // 100 ns within the pass
   const int64_t previous = duration > 0 ? previousStart % duration : previousStart;
+  seekInputTo(target, previous);
+
+  if (!requested) return;
+  {
+    std::lock_guard seeking(SeekingLock());
+    FVideoPin->Clear();
+    FVideoPin->ClearSubtitles();
+    FAudioPin->Clear();
+    FVideoPin->SetDiscontinuity();
+    FAudioPin->SetDiscontinuity();
+    FEndOfInput = false;
+    FSeekRequest = false;
+  }
+  wake();
+  // Queued after the pins were cleared: the pins deliver it first once they restart.
+  if (keyFrameFirst && FVideoDecoder) queueKeyFrame(target, previous);
+}
+
+void TFFPushSource::seekInputTo(int64_t target, int64_t previous) {
   const int64_t timestamp = target / 10 + FStartTime;  // microseconds
   // The key frame at or before the target; what lies before the target is decoded and dropped
   // below, so the first picture is the one showing at the target, never a broken one.
@@ -161,17 +185,35 @@ void TFFPushSource::performSeek(bool requested) {
   }
   FVideoClock = FAudioClock = static_cast<double>(target) / UnitsPerSecond;
   FVideoSkipUntil = FAudioSkipUntil = target;
+}
 
-  if (!requested) return;
-  std::lock_guard seeking(SeekingLock());
-  FVideoPin->Clear();
-  FVideoPin->ClearSubtitles();
-  FAudioPin->Clear();
-  FVideoPin->SetDiscontinuity();
-  FAudioPin->SetDiscontinuity();
-  FEndOfInput = false;
-  FSeekRequest = false;
-  wake();
+void TFFPushSource::queueKeyFrame(int64_t target, int64_t previous) {
+  const double passOffset = static_cast<double>(FInputDuration) * FLoopIndex / UnitsPerSecond;
+  const int videoIndex = streamIndex(TKind::Video);
+  media::TPacketPtr packet = media::MakePacket();
+  // The first video packet after the seek; sound read on the way is read again after the
+  // second seek. A packet that is no key frame (an input sought without an index) would give a
+  // broken picture: then only the exact picture shows.
+  for (int reads = 0; reads < kKeyFrameReadLimit; ++reads) {
+    if (media::ReadInputPacket(FInput, packet.get()) < 0) break;
+    if (packet->stream_index != videoIndex) {
+      av_packet_unref(packet.get());
+      continue;
+    }
+    if (packet->flags & AV_PKT_FLAG_KEY) {
+      FVideoSkipUntil = -1;
+      FVideoDecoder->skip_frame = AVDISCARD_DEFAULT;
+      // Draining gives the picture now, not after the frame threads' delay of several packets.
+      if (avcodec_send_packet(FVideoDecoder.get(), packet.get()) >= 0 &&
+          avcodec_send_packet(FVideoDecoder.get(), nullptr) >= 0) {
+        receiveVideoFrames(passOffset);
+        FVideoGraph.Push(nullptr);  // filters that hold a picture back give it now
+        drainVideoGraph(passOffset);
+      }
+    }
+    break;
+  }
+  seekInputTo(target, previous);
 }
 
 void TFFPushSource::reportDecoderError(const std::string& text) {

@@ -112,6 +112,12 @@ class TFFPushSource final : public TBCSourceSeeking, public IAVConfig {
   bool decodeNextPacket();  // false: the input has nothing for now
   void endOfPass();
   void performSeek(bool requested);
+  // Seeks the input for decoding to begin at target (100 ns within the pass; previous: where the
+  // last seek went) and starts decoders, graph and clocks afresh there.
+  void seekInputTo(int64_t target, int64_t previous);
+  // Decodes the key frame the input was sought to and queues its picture at once, then seeks
+  // again so that decoding goes on to the exact target.
+  void queueKeyFrame(int64_t target, int64_t previous);
   void decodeVideo(const AVPacket* packet, double passOffset);
   void receiveVideoFrames(double passOffset);
   void drainVideoGraph(double passOffset);

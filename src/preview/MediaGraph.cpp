@@ -238,6 +238,11 @@ TResult TMediaGraph::Seek(int64_t position) {
   return SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
 }
 
+TResult TMediaGraph::SeekToKeyFrame(int64_t position) {
+  return SetPositions(&position, AM_SEEKING_AbsolutePositioning | AM_SEEKING_SeekToKeyFrame, nullptr,
+                      AM_SEEKING_NoPositioning);
+}
+
 int64_t TMediaGraph::CurrentPosition() const {
   std::lock_guard lock(FLock);
   if (!FSource) return 0;

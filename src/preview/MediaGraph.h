@@ -73,6 +73,9 @@ class TMediaGraph final {
   // stream time at the new position.
   TResult SetPositions(int64_t* current, uint32_t currentFlags, int64_t* stop, uint32_t stopFlags);
   TResult Seek(int64_t position);   // absolute, 100 ns
+  // A seek that shows the key frame at or before position (100 ns) first, at once, and then
+  // goes on from the exact position as Seek does: what a dragged slider asks for.
+  TResult SeekToKeyFrame(int64_t position);
   int64_t CurrentPosition() const;  // 100 ns, what the renderers present now
   int64_t Duration() const;         // 100 ns; 0 without a source
 

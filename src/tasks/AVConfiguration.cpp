@@ -41,6 +41,11 @@ const base::TPropTable& TAVConfiguration::Properties() const {
                                             .Field("OutputFolder", &C::OutputFolder)
                                             .Field("ShowAlert", &C::ShowAlert, 1)
                                             .Field("ListColumnWidths", &C::ListColumnWidths)
+                                            .Field("WizardWidth", &C::WizardWidth, 0)
+                                            .Field("WizardHeight", &C::WizardHeight, 0)
+                                            .Field("LastProfileCategory", &C::LastProfileCategory)
+                                            .Field("LastProfile", &C::LastProfile)
+                                            .Field("LastCategoryId", &C::LastCategoryId, 0)
                                             .Build();
   return table;
 }
@@ -53,6 +58,11 @@ void TAVConfiguration::Assign(const base::TPersistent& source) {
   OutputFolder = s->OutputFolder;
   ShowAlert = s->ShowAlert;
   ListColumnWidths = s->ListColumnWidths;
+  WizardWidth = s->WizardWidth;
+  WizardHeight = s->WizardHeight;
+  LastProfileCategory = s->LastProfileCategory;
+  LastProfile = s->LastProfile;
+  LastCategoryId = s->LastCategoryId;
 }
 
 namespace {

@@ -41,6 +41,15 @@ class TAVConfiguration final : public base::TPersistent {
   // Task list column widths the user set, "Header=pixels" joined by ';'. Empty (or a column not
   // named) = the width the list gives the column itself.
   std::string ListColumnWidths;
+  // The new-conversion wizard as the user left it: its size in pixels (0 = the size it gives
+  // itself), the profile last chosen (its category and description; empty = the first
+  // category's first profile) and the history category conversions were last filed into (0 = the
+  // root). Stored only when set.
+  int32_t WizardWidth = 0;
+  int32_t WizardHeight = 0;
+  std::string LastProfileCategory;
+  std::string LastProfile;
+  int32_t LastCategoryId = 0;
 
   // The stored width of the task list column captioned header, in pixels; none when not stored.
   std::optional<int> ListColumnWidth(const std::string& header) const;

@@ -1,5 +1,6 @@
 // The completion alerts of real conversions: one per completed file, at the corner of the
 // available area, with their texts, buttons and clicks.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QCoreApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 #include "DesktopFixture.h"
 #include "gui/AVDesktopAlert.h"
+#include "gui/SystemNotifications.h"
 #include "tasks/AVConfiguration.h"
 
 namespace vc::test {
@@ -87,6 +89,51 @@ TEST_F(DesktopTest, AStoppedRunsAlertSaysTheFileHoldsThePartBeforeTheStop) {
   TAVDesktopAlert stopped(QPixmap(), file, tasks::TRunOutcome::Stopped);
   EXPECT_EQ(finished.lblMessage->text().toStdString(), file + " was generated.");
   EXPECT_EQ(stopped.lblMessage->text().toStdString(), file + " holds what was converted until the stop.");
+}
+
+// What the desktop's notification service would show, and the handler of its actions.
+class TRecordingNotifications final : public gui::ISystemNotifications {
+ public:
+  bool Notify(const std::string& summary, const std::string& body, const std::vector<gui::TNotificationAction>& actions,
+              std::function<void(const std::string&)> onAction) override {
+    Shown.push_back(summary + " | " + body);
+    Actions = actions;
+    Choose = std::move(onAction);
+    return true;
+  }
+  std::vector<std::string> Shown;
+  std::vector<gui::TNotificationAction> Actions;
+  std::function<void(const std::string&)> Choose;
+};
+
+// While the user works in another window the alert comes with a notification of the desktop's,
+// offering the alert's two actions; in front of the user the alert alone is enough.
+TEST_F(DesktopTest, AnAlertForAnInactiveWindowComesWithANotificationOfferingItsActions) {
+  TRecordingNotifications notifications;
+  const base::TScopedService<gui::ISystemNotifications> installed(gui::SystemNotificationsService(), notifications);
+  Start();
+  Form().activateWindow();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &Form(); }));
+  Admit("seen.avi");
+  ASSERT_TRUE(PumpUntil([&] { return QueueEmpty(); }));
+  EXPECT_EQ(TAVDesktopAlert::Shown().size(), 1u);
+  EXPECT_TRUE(notifications.Shown.empty());
+
+  // The user leaves for another program: no window of ours is active (the alert would take over).
+  CloseAlerts();
+  Form().hide();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == nullptr; }));
+  Admit("away.avi");
+  ASSERT_TRUE(PumpUntil([&] { return QueueEmpty(); }));
+  ASSERT_EQ(notifications.Shown, std::vector<std::string>{"Task Completed | " + Env.File("away.avi") + " was generated."});
+  EXPECT_EQ(notifications.Actions,
+            (std::vector<gui::TNotificationAction>{{"folder", "Folder"}, {"close", "Close"}}));
+  notifications.Choose("folder");
+  EXPECT_EQ(Env.Actions.Calls.back(), "ShowFile " + Env.File("away.avi"));
+  ASSERT_TRUE(alertFor(Env.File("away.avi")));
+  notifications.Choose("close");
+  ASSERT_TRUE(PumpUntil([&] { return !alertFor(Env.File("away.avi")); }));
+  notifications.Choose("close");  // the alert gone, nothing happens
 }
 
 TEST_F(DesktopTest, WithoutShowAlertAConversionIsFiledSilently) {

@@ -8,13 +8,19 @@
 #include <QLabel>
 #include <QMediaDevices>
 #include <QSlider>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QToolBar>
 #include <cstdlib>
 #include <memory>
 
 #include "GuiTestSupport.h"
 #include "base/Errors.h"
 #include "gui/FramePreview.h"
+#include "gui/PositionTrackBar.h"
 #include "gui/FrameVideoInfo.h"
 #include "gui/PreviewTime.h"
 #include "gui/SilentSoundRenderer.h"
@@ -146,11 +152,150 @@ TEST_F(PreviewPanel, MarksTakeTheSliderPositionInSeconds) {
   EXPECT_EQ(Frame->lblStart->text(), "Start[0:0:2]");
   EXPECT_EQ(Frame->lblEnd->text(), "End[0:0:3]");
 
-  // Beyond an hour, hours, minutes and seconds without leading zeros.
+  // Beside each caption the mark to a tenth of a second; the mark is where the picture showing at
+  // 2 s begins (the clip's pictures begin 11 ms into each 40 ms).
+  EXPECT_EQ(Frame->SelStartTime(), 1971);
+  EXPECT_EQ(Frame->lblStartTime->text(), "0:02.0");
+  EXPECT_EQ(Frame->lblEndTime->text(), "0:03.0");
+
+  // Beyond an hour, hours, minutes and seconds without leading zeros; the buttons stay where
+  // they were however long the captions get.
+  QWidget* endButton = Frame->tlbNavi->widgetForAction(Frame->actSetEnd);
+  const int endButtonAt = endButton->x();
   Frame->SetSelection(3725, 7322);
   EXPECT_EQ(Frame->SelStart(), 3725);
   EXPECT_EQ(Frame->lblStart->text(), "Start[1:2:5]");
   EXPECT_EQ(Frame->lblEnd->text(), "End[2:2:2]");
+  Frame->SetSelectionTime(3'725'480, 7'322'049);
+  EXPECT_EQ(Frame->SelStart(), 3725);
+  EXPECT_EQ(Frame->lblStartTime->text(), "1:02:05.5");
+  EXPECT_EQ(Frame->lblEndTime->text(), "2:02:02.0");
+  Pump();
+  EXPECT_EQ(endButton->x(), endButtonAt);
+}
+
+// A mark is the time of the picture shown, which begins before a position between two pictures.
+TEST_F(PreviewPanel, MarksTakeTheExactTimeOfThePictureShown) {
+  OpenClip();
+  // The clip's pictures begin 11 ms into each 40 ms: 2.50 s shows the one from 2.491 s.
+  Graph().Seek(preview::UnitsPerSecond * 250 / 100);
+  ASSERT_TRUE(PumpUntil([&] { return Frame->ShownTime() == 2491; }));
+  Frame->actSetStart->trigger();
+  EXPECT_EQ(Frame->SelStartTime(), 2491);
+  EXPECT_EQ(Frame->SelStart(), 2);
+  EXPECT_EQ(Frame->lblStart->text(), "Start[0:0:2]");
+  EXPECT_EQ(Frame->lblStartTime->text(), "0:02.5");
+}
+
+// A click on the groove puts the handle under the pointer (and seeks there) instead of stepping
+// ten seconds; a press on the handle itself moves nothing.
+TEST_F(PreviewPanel, AClickOnTheGrooveGoesToThatPoint) {
+  Frame->resize(600, 400);
+  ASSERT_TRUE(Frame->OpenFile(GuiLongClip()));  // 120 s
+  auto* bar = static_cast<gui::TPositionTrackBar*>(Frame->tbTime);
+  ASSERT_EQ(bar->maximum(), 120);
+  const auto press = [&](int x) {
+    const QPointF at(x, bar->height() / 2);
+    QMouseEvent down(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &up);
+  };
+  const struct {
+    double Fraction;  // of the slider's width
+    int Least, Most;  // s
+  } cases[] = {{0.75, 85, 95}, {0.25, 25, 35}, {0.999, 118, 120}, {0.001, 0, 2}};
+  for (const auto& c : cases) {
+    press(static_cast<int>(bar->width() * c.Fraction));
+    EXPECT_GE(bar->value(), c.Least) << c.Fraction;
+    EXPECT_LE(bar->value(), c.Most) << c.Fraction;
+    EXPECT_EQ(Graph().CurrentPosition(), bar->value() * preview::UnitsPerSecond) << c.Fraction;
+    EXPECT_FALSE(bar->isSliderDown());
+  }
+  // On the handle: the press grabs it and leaves the value.
+  bar->setValue(60);
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = option.sliderValue = bar->value();
+  option.orientation = Qt::Horizontal;
+  const QRect handle = bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
+  press(handle.center().x());
+  EXPECT_EQ(bar->value(), 60);
+}
+
+// At the end of the source the button offers to play, and plays again from the marked start.
+TEST_F(PreviewPanel, AtTheEndPlayPlaysAgainFromTheMarkedStart) {
+  OpenClip();
+  Frame->SetSelection(2, 0);
+  Frame->actPlay->trigger();
+  ASSERT_TRUE(PumpUntil([&] { return Graph().WaitForCompletion(std::chrono::milliseconds(0)); }));
+  Frame->UpdateActions();
+  EXPECT_EQ(Graph().State(), TState::Running);
+  EXPECT_EQ(Frame->actPlay->toolTip(), "Play");
+  Frame->actPlay->trigger();
+  EXPECT_EQ(Graph().State(), TState::Running);
+  EXPECT_EQ(Frame->actPlay->toolTip(), "Pause");
+  EXPECT_FALSE(Graph().WaitForCompletion(std::chrono::milliseconds(0)));
+  EXPECT_GE(Graph().CurrentPosition(), 2 * preview::UnitsPerSecond);
+  EXPECT_LT(Graph().CurrentPosition(), Graph().Duration() - preview::UnitsPerSecond / 2);
+  // And it plays to the end again.
+  ASSERT_TRUE(PumpUntil([&] { return Graph().WaitForCompletion(std::chrono::milliseconds(0)); }));
+}
+
+// While the slider is held the preview shows the key frame before its position at once (here the
+// one at 0 s, four seconds of pictures before 4 s); the exact picture comes when it is let go.
+TEST_F(PreviewPanel, ADraggedSliderShowsTheKeyFrameAndTheExactPictureWhenReleased) {
+  const std::string clip = SparseKeyFrameClip();
+  const std::string keyFrame = DecodeRaw(clip, "-frames:v 1 -f rawvideo -pix_fmt bgra");
+  const std::string atFour = DecodeRaw(clip, "-vf " + ShellQuoted("select=eq(n\\,100)") + " -vsync 0 -frames:v 1 -f rawvideo -pix_fmt bgra");
+  ASSERT_FALSE(atFour.empty());
+  ASSERT_TRUE(Frame->OpenFile(clip));
+  Frame->tbTime->setValue(2);  // away from the key frame first, exactly
+  ASSERT_TRUE(PumpUntil([&] { return Frame->ShownTime() == 2000 && Frame->VideoWindow->Picture().size() == QSize(160, 120); }));
+
+  Frame->tbTime->setSliderDown(true);
+  Frame->tbTime->setValue(4);
+  EXPECT_EQ(Graph().CurrentPosition(), 4 * preview::UnitsPerSecond);
+  ASSERT_TRUE(PumpUntil([&] { return Frame->ShownTime() == 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return meanDifference(Frame->VideoWindow->Picture(), keyFrame) < 6.0; }));
+
+  Frame->tbTime->setSliderDown(false);  // the drag ends where it stopped
+  ASSERT_TRUE(PumpUntil([&] { return Frame->ShownTime() == 4000; }));
+  ASSERT_TRUE(PumpUntil([&] { return meanDifference(Frame->VideoWindow->Picture(), atFour) < 6.0; }));
+  EXPECT_GT(meanDifference(Frame->VideoWindow->Picture(), keyFrame), 10.0);
+  // Playing goes on from the exact position.
+  Frame->actPlay->trigger();
+  ASSERT_TRUE(PumpUntil([&] { return Frame->ShownTime() > 4000; }));
+}
+
+// The navigation images are drawn in the palette's ink: dark on a light palette, light on a dark
+// one, and drawn again when the palette changes.
+TEST_F(PreviewPanel, TheImagesFollowThePalette) {
+  // Lightness at a point inside the play and pause images and the marks' triangles.
+  const auto ink = [&](QAction* action) {
+    const QImage image = action->icon().pixmap(QSize(32, 32)).toImage();
+    const int x = action == Frame->actSetStart ? 16 : 11;
+    const QRgb pixel = image.pixel(x, 16);
+    return qAlpha(pixel) > 200 ? QColor(pixel).lightness() : -1;  // -1: nothing drawn there
+  };
+  QPalette light = Frame->palette();
+  light.setColor(QPalette::ButtonText, Qt::black);
+  Frame->setPalette(light);
+  for (QAction* action : {Frame->actPlay, Frame->actSetStart, Frame->actSetEnd}) {
+    EXPECT_GE(ink(action), 0);
+    EXPECT_LT(ink(action), 60);
+  }
+  QPalette dark = light;
+  dark.setColor(QPalette::ButtonText, Qt::white);
+  Frame->setPalette(dark);
+  EXPECT_GT(ink(Frame->actPlay), 200);
+  EXPECT_GT(ink(Frame->actSetEnd), 200);
+  // Doubled pixels for a doubled screen.
+  EXPECT_EQ(Frame->actPlay->icon().availableSizes().back(), QSize(64, 64));
 }
 
 TEST(PreviewTime, MillisecondsRoundToTheNearestSecondHalvesToEven) {
@@ -326,6 +471,10 @@ TEST(FrameVideoInfo, ShowsAndClearsTheProfileFacts) {
   EXPECT_EQ(frame.lblFrameSize->text(), "320x240");
   EXPECT_EQ(frame.lblFrameRate->text(), "29.97");
   EXPECT_EQ(frame.lblVideoBitrate->text(), "768");
+  // A profile keeping the source's size and rate stores 0x0 and 0 for them.
+  frame.ShowVideoInfo("libx264", 0, 1500, 0, 0);
+  EXPECT_EQ(frame.lblFrameSize->text(), "Source");
+  EXPECT_EQ(frame.lblFrameRate->text(), "Source");
   frame.ShowAudioInfo("aac", 44100, 12.2, false);
   EXPECT_EQ(frame.lblAudioEncoder->text(), "aac");
   EXPECT_EQ(frame.lblChannels->text(), "mono");

@@ -335,6 +335,25 @@ TEST_F(ProfileEditor, SaveAndExitWritesTheProfileFile) {
   EXPECT_EQ(reread.ProfilesOfCategory("Audio").front()->Description, "MP3 Renamed");
 }
 
+TEST_F(ProfileEditor, AProfileWithoutAnExtensionIsShownAndNothingIsSaved) {
+  Open("MP3 Audio");
+  Form->actNewVideo->trigger();
+  auto* added = Form->CurrentProfile();
+  ClickProfile(0);
+  Form->actSaveExit->trigger();
+  ASSERT_EQ(Env.Prompts.Errors.size(), 1u);
+  EXPECT_EQ(Env.Prompts.Errors[0], "Choose a file format for the profile \"New Video Profile\"");
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_EQ(Form->CurrentProfile(), added);
+  EXPECT_FALSE(std::filesystem::exists(profiles::ProfileFileName()));
+
+  Frame().edtExtension->setText(".mkv");
+  Form->actSaveExit->trigger();
+  EXPECT_EQ(Env.Prompts.Errors.size(), 1u);
+  EXPECT_EQ(Form->result(), QDialog::Accepted);
+  EXPECT_TRUE(std::filesystem::exists(profiles::ProfileFileName()));
+}
+
 TEST_F(ProfileEditor, AFailedSaveShowsTheErrorAndKeepsTheEditorOpen) {
   // A folder where the file should be cannot be replaced by the file.
   std::filesystem::create_directories(profiles::ProfileFileName());

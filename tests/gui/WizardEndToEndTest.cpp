@@ -3,12 +3,15 @@
 // Checked with ffprobe and with decoded pictures against ffmpeg's own flip of the source.
 #include <QAction>
 #include <QTabWidget>
+#include <QTreeView>
 #include <cmath>
 #include <optional>
 
 #include "DesktopFixture.h"
 #include "WizardTestSupport.h"
 #include "gui/FramePreview.h"
+#include "gui/FrameExplorer.h"
+#include "gui/VirtualTreeEdit.h"
 #include "preview/MediaGraph.h"
 #include "support/DvdFixture.h"
 #include "support/Decode.h"
@@ -186,6 +189,79 @@ TEST_F(WizardWithPreview, TheRangeMarkedInThePreviewBecomesStartAndRecordingTime
   EXPECT_NEAR(ProbeDuration(output), 4.0, 0.3);
   EXPECT_EQ(CountVideoFrames(output), 100);
   expectFlipped(output, 25, longClip(), 75);
+}
+
+// Pressed on the pictures at 2.48 s and 5.52 s (reached by positions inside them), the marks give
+// the 3.04 s from the first of those pictures up to the second, though the only key frames lie at
+// 0 s and 5 s.
+TEST_F(WizardWithPreview, MarksOnTwoPicturesConvertExactlyThePartBetweenThem) {
+  StartDesktop();
+  const std::string source = Env.File("sparse.mkv");
+  fs::copy_file(SparseKeyFrameClip(), source);
+  Convert(source, [&](gui::TFormNewConversion& w) {
+    chooseMatroska(w);
+    gui::TFramePreview& preview = *w.FramePreview;
+    ASSERT_TRUE(PumpUntil([&] { return preview.actSetStart->isEnabled(); }));
+    const struct {
+      int64_t Position, Picture;  // ms
+      QAction* Mark;
+    } marks[] = {{2500, 2480, preview.actSetStart}, {5530, 5520, preview.actSetEnd}};
+    for (const auto& m : marks) {
+      preview.FilterGraph().Seek(m.Position * kSecond / 1000);
+      ASSERT_TRUE(PumpUntil([&] { return preview.ShownTime() == m.Picture; }));
+      m.Mark->trigger();
+    }
+    EXPECT_EQ(preview.SelStartTime(), 2480);
+    EXPECT_EQ(preview.SelEndTime(), 5520);
+    clickWhenReady(w.btnFinish);
+  });
+  const std::string output = OutputFolder + "/sparse.mkv";
+  EXPECT_NEAR(ProbeDuration(output), 3.04, 0.04);
+  EXPECT_EQ(CountVideoFrames(output), 76);
+  // Its first picture is the source's 62nd (2.48 s), not one beside it.
+  const std::string first = greyFrame(output, 0, "");
+  const double same = meanDifference(first, greyFrame(source, 62, ""));
+  EXPECT_LT(same, 1.0);
+  EXPECT_LT(same * 2, meanDifference(first, greyFrame(source, 61, "")));
+  EXPECT_LT(same * 2, meanDifference(first, greyFrame(source, 63, "")));
+}
+
+// The history category chosen in the wizard gets the file in its folder and the row; the next
+// wizard proposes that category and the profile chosen, at the size this one was left at.
+TEST_F(WizardEndToEnd, TheCategoryChosenInTheWizardFilesTheConversionAndIsProposedNextTime) {
+  const std::string holidays = Env.File("holidays");
+  fs::create_directories(holidays);
+  Env.Query("insert into Categories(ID, Category, Path, Parent) values(7, 'Holidays', '" + holidays + "', 1)");
+  StartDesktop();
+  Convert(SmallClip(), [&](gui::TFormNewConversion& w) {
+    EXPECT_TRUE(w.vteCategory->isVisible());
+    EXPECT_EQ(w.vteCategory->currentText(), "Converted");  // nothing chosen yet: the root
+    chooseMatroska(w);
+    EXPECT_EQ(fs::path(w.edtSavePath->text().toStdString()).parent_path(), OutputFolder);
+    // The user opens the picker and clicks the category.
+    w.vteCategory->showPopup();
+    QTreeView& tree = *w.vteCategory->Popup()->FrameExplorer()->vstExplorer;
+    const QModelIndex root = tree.model()->index(0, 0);
+    ASSERT_EQ(tree.model()->rowCount(root), 1);
+    tree.selectionModel()->setCurrentIndex(tree.model()->index(0, 0, root), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(w.vteCategory->currentText(), "Holidays");
+    EXPECT_EQ(w.edtSavePath->text().toStdString(), holidays + "/clip.mkv");
+    w.resize(1100, 700);
+    clickWhenReady(w.btnFinish);
+  });
+  EXPECT_TRUE(fs::exists(holidays + "/clip.mkv"));
+  EXPECT_EQ(Env.Query("select CategoryId from Conversions"), "7\n");
+
+  profiles::TAVProfileList profiles;
+  profiles::BuildCatalogue(profiles);
+  gui::TFormNewConversion next(profiles);
+  next.SetSourceFile(SmallClip());
+  EXPECT_EQ(next.vteCategory->currentText(), "Holidays");
+  EXPECT_EQ(next.vteCategory->CategoryId(), 7);
+  EXPECT_EQ(next.cbbCategory->currentText(), "Video");
+  EXPECT_EQ(next.cbbProfile->currentText(), "Matroska Video");
+  EXPECT_EQ(next.edtSavePath->text().toStdString(), holidays + "/clip (2).mkv");
+  EXPECT_EQ(next.size(), QSize(1100, 700));
 }
 
 TEST_F(WizardWithPreview, ADvdTitlePartMarkedInThePreviewConverts) {

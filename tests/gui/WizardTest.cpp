@@ -12,6 +12,9 @@
 #include "base/Format.h"
 #include "gui/FileDialogFilter.h"
 #include "gui/FramePreview.h"
+#include "gui/VideoWindow.h"
+#include "preview/AVPlayer.h"
+#include "support/Decode.h"
 #include "profiles/AVTargetProfile.h"
 #include "tasks/ConversionComposer.h"
 
@@ -173,7 +176,7 @@ TEST_F(Wizard, AChosenFileIsProbedAndOneItRefusesKeepsTheOldSource) {
   EXPECT_EQ(Target(), InOutput("tone.3gp"));
 }
 
-TEST_F(Wizard, FinishingOnPageOneGivesTheProfilesOptionsWithoutFiltersAndWithoutARange) {
+TEST_F(Wizard, BackFromTheFilterPageKeepsItsFiltersAndFinishingGivesTheProfilesOptionsWithoutARange) {
   Open();
   const std::string clip = ClipAs("clip.avi");
   W().SetSourceFile(clip);
@@ -183,8 +186,11 @@ TEST_F(Wizard, FinishingOnPageOneGivesTheProfilesOptionsWithoutFiltersAndWithout
   EXPECT_FALSE(W().btnNext->isVisible());
   W().FilterPage->actNewStdFilter->trigger();
   ASSERT_EQ(W().FilterPage->FilterCount(), 1);
+  // The one preview beside both pages plays through the filters as they change.
+  EXPECT_EQ(W().FramePreview->Player().VideoFilters(), "vflip");
   Click(W().btnBack);
   ASSERT_EQ(W().pages->currentWidget(), W().pgSettings);
+  EXPECT_EQ(W().FramePreview->Player().VideoFilters(), "vflip");
   Click(W().btnFinish);
   EXPECT_EQ(W().result(), QDialog::Accepted);
 
@@ -196,7 +202,7 @@ TEST_F(Wizard, FinishingOnPageOneGivesTheProfilesOptionsWithoutFiltersAndWithout
   EXPECT_EQ(settings->Profile, "3GPP");
   EXPECT_EQ(settings->CategoryId, 0);
   const engine::TAVConvertOptions& options = settings->ConvertOptions;
-  EXPECT_EQ(options.FilterOptions.VideoFilters, "");
+  EXPECT_EQ(options.FilterOptions.VideoFilters, "vflip");  // kept on the way back
   EXPECT_EQ(options.StartTime, 0);
   EXPECT_EQ(options.RecordingTime, INT64_MAX);
   // What the profile writes into a fresh option set, with the configured thread count.
@@ -257,6 +263,54 @@ TEST_F(Wizard, FinishingOnTheFilterPageJoinsTheFiltersInListOrder) {
   EXPECT_EQ(settings->ConvertOptions.FilterOptions.VideoFilters, profiles::VideoFiltersText(filters));
   EXPECT_EQ(settings->ConvertOptions.FilterOptions.VideoFilters.rfind("vflip,", 0), 0u);
   EXPECT_EQ(settings->ConvertOptions.ThreadCount, 3);
+}
+
+// The wizard can be made larger, the preview taking the room; it opens next time at the size it
+// was left at, however it closed.
+TEST_F(Wizard, GrowsWithItsPreviewAndOpensAtTheSizeItWasLeftAt) {
+  Open();
+  EXPECT_EQ(W().size(), QSize(gui::WizardDefaultWidth, gui::WizardDefaultHeight).expandedTo(W().minimumSize()));
+  const int previewWidth = W().FramePreview->width();
+  const int previewHeight = W().FramePreview->height();
+  W().resize(1280, 800);
+  Pump();
+  EXPECT_EQ(W().size(), QSize(1280, 800));
+  EXPECT_GT(W().FramePreview->width(), previewWidth + 150);
+  EXPECT_GT(W().FramePreview->height(), previewHeight + 200);
+  W().btnCancel->click();
+  EXPECT_EQ(tasks::Configuration().WizardWidth, 1280);
+  EXPECT_EQ(tasks::Configuration().WizardHeight, 800);
+  // Read back from the file the configuration was saved to.
+  tasks::Configuration().Assign(tasks::TAVConfiguration());
+  tasks::Configuration().Load();
+  Open();
+  EXPECT_EQ(W().size(), QSize(1280, 800));
+}
+
+// The filter page shows the preview playing through its filters: a flip shows at once.
+TEST_F(Wizard, TheFilterPagePreviewShowsTheFiltersAsTheListChanges) {
+  const std::string upright = DecodeRaw(SmallClip(), "-frames:v 1 -f rawvideo -pix_fmt bgra");
+  const std::string flipped = DecodeRaw(SmallClip(), "-frames:v 1 -vf vflip -f rawvideo -pix_fmt bgra");
+  // The picture shown is the BGRA one given, but for the scalers' rounding.
+  const auto shows = [&](const std::string& bgra) {
+    const QImage picture = W().FramePreview->VideoWindow->Picture().convertToFormat(QImage::Format_RGB32);
+    if (picture.size() != QSize(160, 120) || bgra.size() != 160u * 120 * 4) return false;
+    double sum = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 160 * 4; ++x)
+        if (x % 4 != 3) sum += std::abs(picture.constScanLine(y)[x] - uint8_t(bgra[size_t(y) * 160 * 4 + x]));
+    return sum / (160 * 120 * 3) < 6.0;
+  };
+  Open();
+  W().SetSourceFile(ClipAs("clip.avi"));
+  ASSERT_TRUE(PumpUntil([&] { return shows(upright); }));
+  Click(W().btnNext);
+  W().FilterPage->actNewStdFilter->trigger();
+  ASSERT_TRUE(PumpUntil([&] { return shows(flipped); }));
+  W().FilterPage->lstFilters->setCurrentRow(0);
+  W().FilterPage->actDeleteFilter->trigger();
+  ASSERT_TRUE(PumpUntil([&] { return shows(upright); }));
+  EXPECT_TRUE(Env.Prompts.Errors.empty());
 }
 
 TEST_F(Wizard, CancellingGivesNothing) {

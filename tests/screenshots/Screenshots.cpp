@@ -46,9 +46,12 @@
 #include "gui/FrameVideoInfo.h"
 #include "gui/QtPrompts.h"
 #include "gui/TaskListModel.h"
+#include "gui/VideoWindow.h"
+#include "gui/WizardFilterPage.h"
 #include "gui/WizardDvdTab.h"
 #include "gui/dmGlobal.h"
 #include "profiles/AVCustomAudioProfile.h"
+#include "profiles/FilterDialogs.h"
 #include "profiles/LogoFilter.h"
 #include "profiles/OverlayTextFilter.h"
 #include "profiles/SubtitleFilter.h"
@@ -100,6 +103,25 @@ class TShots {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
   }
   QString FFolder;
+};
+
+// Errors of a conversion made to fail, written to standard error instead of a box nobody closes.
+class TQuietPrompts final : public base::IPrompts {
+ public:
+  void ShowError(const std::string& text) override { std::fprintf(stderr, "(expected) %s\n", text.c_str()); }
+  bool AskYesNo(const std::string&, base::TAnswer) override { return false; }
+};
+
+// The standard filter's dialog as a user answers it for a vertical flip.
+class TFlipDialogs final : public profiles::IFilterDialogs {
+ public:
+  bool ShowStdFilterDialog(profiles::TVideoStdFilter& filter, profiles::TFilterDialogMode) override {
+    filter.VerticalFilp = true;
+    return true;
+  }
+  bool ShowTextFilterDialog(profiles::TOverlayTextFilter&, profiles::TFilterDialogMode) override { return false; }
+  bool ShowLogoFilterDialog(profiles::TLogoFilter&, profiles::TFilterDialogMode) override { return false; }
+  bool ShowSubtitleFilterDialog(profiles::TSubtitleFilter&, profiles::TFilterDialogMode) override { return false; }
 };
 
 std::unique_ptr<tasks::TConversionSettings> clipSettings(const std::string& source, const std::string& target) {
@@ -251,6 +273,18 @@ int main(int argc, char** argv) {
     partWay.Pause();
     pump(200);
     shots.Window("main-queue-progress", form);
+    // The history with a finished, a stopped and a failed row: the part-way one is stopped, and
+    // a conversion of a file that is no media fails.
+    partWay.Stop();
+    pumpUntil([&] { return queue.Tasks().size() == 1; });
+    {
+      TQuietPrompts quiet;
+      const base::TScopedService<base::IPrompts> quietInstalled(base::PromptsService(), quiet);
+      const std::string broken = files + "/broken.mkv";
+      run("head -c 100000 /dev/urandom > '" + broken + "'");
+      queue.NewConversion(clipSettings(broken, files + "/broken.avi"));
+      pumpUntil([&] { return queue.Tasks().size() == 1; });
+    }
     selectEntry(form, form.FrameExplorer()->Tree().RootCategory());
     form.UpdateActions();
     pump(200);
@@ -286,7 +320,7 @@ int main(int argc, char** argv) {
         preview.actPlay->trigger();
         pumpUntil([&] { return preview.tbTime->value() >= 3; });
         preview.actSetStart->trigger();
-        preview.SetSelection(preview.SelStart(), 14);
+        preview.SetSelectionTime(preview.SelStartTime(), 14000);
         shots.Window("preview-playing", preview);
       }
       preview.Close();
@@ -313,14 +347,26 @@ int main(int argc, char** argv) {
       } else {
         std::fprintf(stderr, "could not make the DVD folder\n");
       }
+      // Made larger, as on today's screens: the preview grows with it.
+      wizard.tabSource->setCurrentWidget(wizard.tsVideoFile);
+      wizard.resize(1180, 720);
+      pumpUntil([&] { return !wizard.FramePreview->VideoWindow->Picture().isNull(); });
+      wizard.FramePreview->tbTime->setValue(6);
+      wizard.FramePreview->actSetStart->trigger();
+      pump(1200);  // the status line follows once a second
+      shots.Window("wizard-resized", wizard);
+      // The filter page previews a vertical flip.
+      TFlipDialogs flip;
+      const base::TScopedService<profiles::IFilterDialogs> flipInstalled(profiles::FilterDialogsService(), flip);
       wizard.tmrUpdateTimer();
       wizard.btnNext->click();
+      wizard.FilterPage->actNewStdFilter->trigger();
+      pump(800);
       shots.Window("wizard-filters", wizard);
       wizard.hide();
     }
     // ---- end of the new-conversion wizard ----
     paused.Stop();
-    partWay.Stop();
     pumpUntil([&] { return queue.Tasks().empty(); });
   }
   promptsInstalled.reset();

@@ -53,6 +53,14 @@ const std::string& SmallClip() {
   return clip;
 }
 
+const std::string& SparseKeyFrameClip() {
+  static const std::string clip =
+      FfmpegFixture("clips", "sparse-keys.mkv",
+                    "-f lavfi -i testsrc=size=160x120:rate=25 -t 6 -c:v libx264 -preset ultrafast -bf 0 -g 125 "
+                    "-keyint_min 125 -sc_threshold 0 -pix_fmt yuv420p");
+  return clip;
+}
+
 const std::string& MislabelledAudio() {
   // The MP3 data is read as raw samples so that the stream has a rate, which the muxer needs.
   static const std::string file = CachedFixture(

@@ -23,6 +23,10 @@ std::string FfmpegFixture(const std::string& folder, const std::string& name, co
 const std::string& SmallClip();
 inline constexpr double kSmallClipSeconds = 3.0;
 
+// A 6 s clip, 160x120 test pattern at 25 fps in H.264 without B-pictures, whose only key frames
+// are at 0 s and 5 s: a seek between them has four seconds of pictures to decode.
+const std::string& SparseKeyFrameClip();
+
 // A Matroska file with one audio track labelled AC-3 that holds MP3 data: a valid file none of
 // whose packets decode.
 const std::string& MislabelledAudio();
