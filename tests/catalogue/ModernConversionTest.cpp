@@ -9,6 +9,7 @@
 #include "profiles/AVProfileList.h"
 #include "profiles/FitSizes.h"
 #include "profiles/ModernCatalogue.h"
+#include "support/Fixtures.h"
 #include "support/ModernFixtures.h"
 #include "support/Probe.h"
 #include "tasks/ConversionComposer.h"

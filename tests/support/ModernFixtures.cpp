@@ -28,12 +28,6 @@ const std::string& NoisyClip() {
   return clip;
 }
 
-std::string SizedClip(int width, int height) {
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  return FfmpegFixture("modern", "sized-" + size + ".mkv",
-                       "-f lavfi -i testsrc2=size=" + size + ":rate=25:duration=2 -c:v mpeg4 -q:v 5 -f matroska");
-}
-
 const std::string& ChapteredClip() {
   static const std::string clip = CachedFixture(
       "modern", "chaptered.mkv",

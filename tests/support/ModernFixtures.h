@@ -16,9 +16,6 @@ const std::string& StillClip();
 const std::string& NoisyClip();
 inline constexpr double kQualityClipSeconds = 2.0;
 
-// 2 s of testsrc2 at width x height, 25 fps, MPEG-4 part 2 without sound, in Matroska.
-std::string SizedClip(int width, int height);
-
 // 3 s in Matroska: H.264 320x240 at 25 fps, AAC stereo at 48000 Hz, an SRT track with two
 // lines and two chapters ("One" 0-1.5 s, "Two" 1.5-3 s).
 const std::string& ChapteredClip();
