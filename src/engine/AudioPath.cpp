@@ -157,7 +157,10 @@ void TAudioPath::ensureConvertBuffer(int samples) {
 }
 
 void TAudioPath::appendConverted(uint8_t** data, int count) {
-  const int64_t room = FLimit - FSyncOpts - av_audio_fifo_size(FFifo.get());
+  // The clock is below zero while a first correction pads a late start; without a recording
+  // time the limit is INT64_MAX, so the room is taken in two steps that cannot overflow.
+  const int64_t used = FSyncOpts + av_audio_fifo_size(FFifo.get());
+  const int64_t room = used < 0 && FLimit > INT64_MAX + used ? INT64_MAX : FLimit - used;
   if (room <= 0 || count <= 0) return;
   if (count > room) count = static_cast<int>(room);
   if (av_audio_fifo_write(FFifo.get(), reinterpret_cast<void**>(data), count) < count)

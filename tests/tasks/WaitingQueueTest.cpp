@@ -167,9 +167,11 @@ TEST(WaitingQueueTest, ARunWhoseRowCannotBeWrittenStillGivesUpItsPlace) {
   EXPECT_EQ(second.Status, W);
   {
     // Another program holds the database while the first run ends: it stays done but not filed.
+    // The lock is let go as soon as the second starts: held longer, the second's short run could
+    // end under it too and stay unfiled as well.
     tasks::TSqliteDatabase other(scene.db.File());
     other.Execute("begin exclusive");
-    ASSERT_TRUE(scene.ui.PumpUntil([&] { return !first.Converter().Busy(); }));
+    ASSERT_TRUE(scene.ui.PumpUntil([&] { return second.Status != W; }));
   }
   EXPECT_TRUE(first.IsUnfiled());
   EXPECT_EQ(scene.prompts.Errors.size(), 1u);
