@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -25,7 +26,7 @@ namespace vc::gui {
 
 namespace {
 constexpr int MaxThreadCount = 32;
-constexpr int ThreadListRows = 10;  // entries the open thread-count list shows at once
+constexpr int ThreadListRows = 10;  // entries the open conversions-at-once list shows at once
 
 // The entry of the conversions-at-once list that shows a stored setting; none for a value the
 // list has no entry for.
@@ -79,12 +80,12 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
     tbPriority->setToolTip(QString::number(value));
     if (tbPriority->isSliderDown()) QToolTip::showText(QCursor::pos(), QString::number(value), tbPriority);
   });
-  cbbThreadCnt = new QComboBox;
-  cbbThreadCnt->setObjectName(QStringLiteral("cbbThreadCnt"));
-  // The 33 entries would open as a pop-up taller than the screen: a short list that scrolls. Some
-  // styles open the list over the current entry and ignore the limit unless told not to.
-  cbbThreadCnt->setMaxVisibleItems(ThreadListRows);
-  cbbThreadCnt->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
+  // A spin box: 33 counts as a list would open a pop-up taller than many screens.
+  spnThreadCnt = new QSpinBox;
+  spnThreadCnt->setObjectName(QStringLiteral("spnThreadCnt"));
+  spnThreadCnt->setRange(0, MaxThreadCount);
+  spnThreadCnt->setSpecialValueText(QStringLiteral("Automatic(use all CPU(s))"));
+  connect(spnThreadCnt, &QSpinBox::valueChanged, this, [this] { FThreadCountTouched = true; });
   cbbConversions = new QComboBox;
   cbbConversions->setObjectName(QStringLiteral("cbbConversions"));
   cbbConversions->setMaxVisibleItems(ThreadListRows);
@@ -97,7 +98,7 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
   performance->addWidget(tbPriority, 1, 1);
   performance->addWidget(new QLabel(QStringLiteral("High")), 1, 2);
   performance->addWidget(new QLabel(QStringLiteral("Thread Count")), 2, 0, 1, 3);
-  performance->addWidget(cbbThreadCnt, 3, 0, 1, 3);
+  performance->addWidget(spnThreadCnt, 3, 0, 1, 3);
   performance->addWidget(new QLabel(QStringLiteral("Conversions at once")), 4, 0, 1, 3);
   performance->addWidget(cbbConversions, 5, 0, 1, 3);
   performance->setRowStretch(6, 1);
@@ -130,12 +131,10 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
 
 void TFormOptions::LoadOptions() {
   const tasks::TAVConfiguration& config = tasks::Configuration();
-  cbbThreadCnt->clear();
-  cbbThreadCnt->addItem(QStringLiteral("Automatic(use all CPU(s))"));
-  for (int i = 1; i <= MaxThreadCount; ++i) cbbThreadCnt->addItem(QString::number(i));
-  cbbThreadCnt->setCurrentIndex(0);
   FStoredThreadCount = config.PerformanceOptions.ThreadCount;
-  if (FStoredThreadCount >= 0 && FStoredThreadCount <= MaxThreadCount) cbbThreadCnt->setCurrentIndex(FStoredThreadCount);
+  const bool shown = FStoredThreadCount >= 0 && FStoredThreadCount <= MaxThreadCount;
+  spnThreadCnt->setValue(shown ? FStoredThreadCount : 0);
+  FThreadCountTouched = false;
   cbbConversions->clear();
   cbbConversions->addItem(QStringLiteral("Automatic"));
   for (int i = 1; i <= tasks::MaxConversionsAtOnce; ++i) cbbConversions->addItem(QString::number(i));
@@ -150,10 +149,9 @@ void TFormOptions::LoadOptions() {
 
 void TFormOptions::StoreOptions() {
   tasks::TAVConfiguration& config = tasks::Configuration();
-  const int index = cbbThreadCnt->currentIndex();
   const bool shownAsStored = FStoredThreadCount >= 0 && FStoredThreadCount <= MaxThreadCount;
-  // A stored count the list cannot show survives as long as the user leaves the list alone.
-  if (shownAsStored || index != 0) config.PerformanceOptions.ThreadCount = index;
+  // A stored count the box cannot show survives as long as the user leaves the box alone.
+  if (shownAsStored || FThreadCountTouched) config.PerformanceOptions.ThreadCount = spnThreadCnt->value();
   const int conversions = cbbConversions->currentIndex();
   if (conversionsIndex(FStoredConversions) || conversions != 0)
     config.PerformanceOptions.ConversionsAtOnce = conversions > tasks::MaxConversionsAtOnce ? -1 : conversions;

@@ -8,6 +8,7 @@ class QTreeWidget;
 class QStackedWidget;
 class QCheckBox;
 class QSlider;
+class QSpinBox;
 class QComboBox;
 
 namespace vc::gui {
@@ -29,12 +30,13 @@ class TFormOptions final : public QDialog {
   TFolderEdit* edtOutputFolder;
   QCheckBox* chkAlert;
   QSlider* tbPriority;
-  QComboBox* cbbThreadCnt;
+  QSpinBox* spnThreadCnt;  // 0 shows "Automatic(use all CPU(s))"
   // "Automatic", "1".."16", "Unlimited".
   QComboBox* cbbConversions;
 
  private:
-  int FStoredThreadCount = 0;  // kept when the list cannot show it and the user leaves it
+  int FStoredThreadCount = 0;  // kept when the box cannot show it and the user leaves it
+  bool FThreadCountTouched = false;
   int32_t FStoredConversions = 0;  // the same for conversions at once
 };
 

@@ -1,13 +1,12 @@
 // What users of other desktop programs expect: Ctrl+Q exits, Space pauses and resumes the focused
-// task, a question that could end running conversions offers "No" first, a long choice list
-// opens as a short scrolling pop-up, and the images stay sharp on screens scaled by two.
-#include <QAbstractItemView>
+// task, a question that could end running conversions offers "No" first, a count is a spin box
+// rather than a long pop-up list, and the images stay sharp on screens scaled by two.
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <optional>
 
 #include "DesktopFixture.h"
@@ -81,25 +80,23 @@ TEST(QtPrompts, TheQuestionsDefaultButtonIsTheAnswerOfferedFirst) {
   }
 }
 
-TEST(OptionsThreadList, OpensAsAShortScrollingListAndKeepsTheStoredCount) {
+TEST(OptionsThreadCount, IsASpinBoxThatShowsAndKeepsTheStoredCount) {
   TGuiEnvironment env;
   tasks::Configuration().PerformanceOptions.ThreadCount = 24;
-  int shownRows = 0;
   QString shown;
+  QString stepped;
   OnNextModal([&](QWidget* dialog) {
     auto& form = dynamic_cast<gui::TFormOptions&>(*dialog);
-    shown = form.cbbThreadCnt->currentText();
-    form.cbbThreadCnt->showPopup();
-    QAbstractItemView* list = form.cbbThreadCnt->view();
-    shownRows = list->viewport()->height() / list->sizeHintForRow(0);
-    form.cbbThreadCnt->hidePopup();
+    shown = form.spnThreadCnt->text();
+    form.spnThreadCnt->stepBy(-24);
+    stepped = form.spnThreadCnt->text();
+    form.spnThreadCnt->stepBy(24);
     for (QPushButton* b : form.findChildren<QPushButton*>())
       if (b->text() == "Ok") b->click();
   });
   EXPECT_TRUE(gui::ExecuteOptionsDialog(nullptr));
   EXPECT_EQ(shown, "24");
-  EXPECT_GE(shownRows, 5);
-  EXPECT_LE(shownRows, 12);
+  EXPECT_EQ(stepped, "Automatic(use all CPU(s))");
   EXPECT_EQ(tasks::Configuration().PerformanceOptions.ThreadCount, 24);
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
@@ -23,8 +24,8 @@ struct TShownOptions {
   std::string Page;
   std::string Entry;
   std::string ThreadText;
-  int ThreadItems = 0;
-  std::string FirstItem;
+  int ThreadMaximum = 0;
+  std::string AutomaticText;
   int Priority = -1;
   std::string Folder;
   bool Alert = false;
@@ -38,9 +39,9 @@ TShownOptions runOptions(const std::function<void(gui::TFormOptions&)>& change, 
     shown.Caption = form.windowTitle().toStdString();
     shown.Page = form.plOptions->currentWidget()->objectName().toStdString();
     shown.Entry = form.tvOptions->currentItem()->text(0).toStdString();
-    shown.ThreadText = form.cbbThreadCnt->currentText().toStdString();
-    shown.ThreadItems = form.cbbThreadCnt->count();
-    shown.FirstItem = form.cbbThreadCnt->itemText(0).toStdString();
+    shown.ThreadText = form.spnThreadCnt->text().toStdString();
+    shown.ThreadMaximum = form.spnThreadCnt->maximum();
+    shown.AutomaticText = form.spnThreadCnt->specialValueText().toStdString();
     shown.Priority = form.tbPriority->value();
     shown.Folder = form.edtOutputFolder->Folder().toStdString();
     shown.Alert = form.chkAlert->isChecked();
@@ -72,8 +73,8 @@ TEST_F(OptionsDialog, ShowsTheConfigurationAndSavesItUnchanged) {
   EXPECT_EQ(shown.Page, "pgGeneral");
   EXPECT_EQ(shown.Entry, "General");
   EXPECT_EQ(shown.ThreadText, "4");
-  EXPECT_EQ(shown.ThreadItems, 33);
-  EXPECT_EQ(shown.FirstItem, "Automatic(use all CPU(s))");
+  EXPECT_EQ(shown.ThreadMaximum, 32);
+  EXPECT_EQ(shown.AutomaticText, "Automatic(use all CPU(s))");
   EXPECT_EQ(shown.Priority, 3);
   EXPECT_EQ(shown.Folder, "/data/out");
   EXPECT_FALSE(shown.Alert);
@@ -91,7 +92,7 @@ TEST_F(OptionsDialog, StoresWhatTheUserChose) {
   bool confirmed = false;
   runOptions(
       [](gui::TFormOptions& form) {
-        form.cbbThreadCnt->setCurrentIndex(0);
+        form.spnThreadCnt->setValue(0);
         form.tbPriority->setValue(5);
         form.edtOutputFolder->SetFolder("/data/new");
         form.chkAlert->setChecked(true);
@@ -120,7 +121,7 @@ TEST_F(OptionsDialog, AThreadCountTheListCannotShowSurvivesUntilTheUserChoosesAn
   const TShownOptions shown = runOptions(nullptr, "Ok", confirmed);
   EXPECT_EQ(shown.ThreadText, "Automatic(use all CPU(s))");
   EXPECT_EQ(tasks::Configuration().PerformanceOptions.ThreadCount, 64);
-  runOptions([](gui::TFormOptions& form) { form.cbbThreadCnt->setCurrentIndex(8); }, "Ok", confirmed);
+  runOptions([](gui::TFormOptions& form) { form.spnThreadCnt->setValue(8); }, "Ok", confirmed);
   EXPECT_EQ(tasks::Configuration().PerformanceOptions.ThreadCount, 8);
 }
 
