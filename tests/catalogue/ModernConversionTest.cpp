@@ -183,10 +183,10 @@ TEST(ModernQuality, AStillAndANoisyClipCostBitRatesFarApart) {
   }
 }
 
-// Every stream of a source with two sound tracks, subtitles and chapters, as the tracks choice
-// (TAVConvertOptions::KeepTracks) asks the engine to keep them.
+// Every stream of a source with two sound tracks (AC-3 5.1, then AAC "eng"), subtitles and
+// chapters, as the tracks choice (TAVConvertOptions::KeepTracks) asks the engine to keep them.
 TEST(ModernTracks, TheRemuxesKeepEveryTrackAndTheQualityMkvReencodesThem) {
-  const std::string source = TwoTrackClip();
+  const std::string source = MultiTrackClip();
   const TProbe original(source);
   ASSERT_EQ(original.StreamCount(), 4);
   TTempDir dir;
@@ -203,7 +203,7 @@ TEST(ModernTracks, TheRemuxesKeepEveryTrackAndTheQualityMkvReencodesThem) {
       EXPECT_EQ(probe.Stream(i, "nb_read_packets"), original.Stream(i, "nb_read_packets")) << i;
     }
     EXPECT_EQ(probe.Stream(1, "channels"), "6");
-    EXPECT_EQ(probe.Stream(2, "tags.language"), "fra");
+    EXPECT_EQ(probe.Stream(2, "tags.language"), "eng");
     EXPECT_EQ(probe.Stream(3, "codec_name"), mp4 ? "mov_text" : "subrip");
     EXPECT_EQ(probe.Get("chapters.chapter.1.tags.title"), "Two");
   }
@@ -215,7 +215,7 @@ TEST(ModernTracks, TheRemuxesKeepEveryTrackAndTheQualityMkvReencodesThem) {
   EXPECT_EQ(probe.Stream(0, "codec_name"), "hevc");
   EXPECT_EQ(probe.Stream(1, "codec_name"), "opus");
   EXPECT_EQ(probe.Stream(2, "codec_name"), "opus");
-  EXPECT_EQ(probe.Stream(2, "tags.language"), "fra");
+  EXPECT_EQ(probe.Stream(2, "tags.language"), "eng");
   EXPECT_EQ(probe.Stream(3, "codec_name"), "subrip");
 }
 

@@ -42,14 +42,4 @@ const std::string& ChapteredClip() {
   return clip;
 }
 
-const std::string& TwoTrackClip() {
-  static const std::string clip = FfmpegFixture(
-      "modern", "two-tracks.mkv",
-      "-i '" + ChapteredClip() +
-          "' -f lavfi -i sine=frequency=220:sample_rate=48000:duration=3 "
-          "-map 0:v -map 1:a -map 0:a -map 0:s -map_chapters 0 -c:v copy -c:s copy -c:a:1 copy "
-          "-c:a:0 ac3 -ac:a:0 6 -metadata:s:a:0 language=eng -metadata:s:a:1 language=fra -f matroska");
-  return clip;
-}
-
 }  // namespace vc::test

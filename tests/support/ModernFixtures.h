@@ -20,8 +20,4 @@ inline constexpr double kQualityClipSeconds = 2.0;
 // lines and two chapters ("One" 0-1.5 s, "Two" 1.5-3 s).
 const std::string& ChapteredClip();
 
-// ChapteredClip with a second sound track: AC-3 5.1 at 48000 Hz (language "eng") first, then
-// the AAC stereo track (language "fra"), then the SRT track and the chapters.
-const std::string& TwoTrackClip();
-
 }  // namespace vc::test
