@@ -166,35 +166,19 @@ TEST_F(CliBatchTest, CtrlCStopsTheRunningFileAndStartsNoOther) {
       "app", "cli-queue-clip.avi", "-f lavfi -i testsrc2=d=40:s=160x120:r=25 -f lavfi -i sine=d=40 -c:v mpeg4 -c:a mp3");
   fs::create_directories(root.File("in"));
   for (const char* name : {"a.avi", "b.avi", "c.avi"}) fs::copy_file(clip, root.File("in/") + name);
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const std::string command =
-      env + "exec '" VELOCAST_CLI_PATH "' convert --profile 'Flash Video' --jobs 1 '" + root.File("in") + "' 2>&1";
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    close(fds[1]);
-    execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
-    _exit(127);
-  }
-  close(fds[1]);
-  FILE* lines = fdopen(fds[0], "r");
   std::string out;
-  char line[512];
   bool interrupted = false;
-  while (fgets(line, sizeof line, lines)) {
-    out += line;
-    int percent = 0;
-    // A third of the batch's percent is the first file's: interrupted a tenth of the way through it.
-    if (!interrupted && std::sscanf(line, "progress files 0/3 %d%%", &percent) == 1 && percent >= 3) {
-      kill(child, SIGINT);
-      interrupted = true;
-    }
-  }
-  fclose(lines);
-  int status = 0;
-  waitpid(child, &status, 0);
+  const int status = cliWatched(
+      "convert --profile 'Flash Video' --jobs 1 '" + root.File("in") + "' 2>&1",
+      [&](const char* line, pid_t pid) {
+        int percent = 0;
+        // A third of the batch's percent is the first file's: interrupted a tenth of the way through it.
+        if (!interrupted && std::sscanf(line, "progress files 0/3 %d%%", &percent) == 1 && percent >= 3) {
+          kill(pid, SIGINT);
+          interrupted = true;
+        }
+      },
+      &out);
   ASSERT_TRUE(interrupted) << out;
   ASSERT_TRUE(WIFEXITED(status)) << out;
   EXPECT_EQ(WEXITSTATUS(status), 130) << out;

@@ -27,32 +27,14 @@ class CliSignalsTest : public test::TCliTestHome {
   // Converts the clip to target, calls interrupt(pid) once the progress passes 10 % and returns
   // the wait status.
   int convertAndInterrupt(const std::string& target, const std::function<void(pid_t)>& interrupt) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const std::string command = env + "exec '" VELOCAST_CLI_PATH "' convert --profile 'Flash Video' '" +
-                                clipFixture() + "' -o '" + target + "' 2>/dev/null";
-    const pid_t child = fork();
-    if (child == 0) {
-      dup2(fds[1], STDOUT_FILENO);
-      close(fds[0]);
-      close(fds[1]);
-      execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    FILE* lines = fdopen(fds[0], "r");
-    char line[256];
-    while (fgets(line, sizeof line, lines)) {
-      int percent = 0;
-      if (!interrupted && std::sscanf(line, "progress %d%%", &percent) == 1 && percent >= 10) {
-        interrupt(child);
-        interrupted = true;
-      }
-    }
-    fclose(lines);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
+    return cliWatched("convert --profile 'Flash Video' '" + clipFixture() + "' -o '" + target + "' 2>/dev/null",
+                      [&](const char* line, pid_t pid) {
+                        int percent = 0;
+                        if (!interrupted && std::sscanf(line, "progress %d%%", &percent) == 1 && percent >= 10) {
+                          interrupt(pid);
+                          interrupted = true;
+                        }
+                      });
   }
   bool interrupted = false;
 };
