@@ -50,12 +50,7 @@ class CliBatchTest : public test::TCliTestHome {
 TEST_F(CliBatchTest, FilesAndAFolderConvertAtMostJobsAtOnceIntoTheHistory) {
   const std::string args = "convert --profile 'Flash Video' --jobs 2 " + sources();
   // The queue rows of running conversions, counted while the batch runs.
-  const pid_t child = fork();
-  if (child == 0) {
-    const std::string command = env + "exec '" VELOCAST_CLI_PATH "' " + args + " >'" + root.File("batch.out") + "' 2>&1";
-    execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
-    _exit(127);
-  }
+  const pid_t child = cliInBackground(args + " >'" + root.File("batch.out") + "' 2>&1");
   int mostRunning = 0;
   int status = 0;
   while (waitpid(child, &status, WNOHANG) == 0) {

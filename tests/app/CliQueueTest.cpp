@@ -54,13 +54,8 @@ TEST_F(CliQueueTest, AConversionIsFiledInItsCategoryAndListedWithCaptions) {
 TEST_F(CliQueueTest, AKilledConversionWaitsInTheQueueAndStartsAgain) {
   const std::string clip = clipFixture();
   const std::string target = root.Path() + "/killed.flv";
-  const pid_t child = fork();
-  if (child == 0) {
-    const std::string command = env + "exec '" VELOCAST_CLI_PATH "' convert --profile 'Flash Video' '" + clip +
-                                "' -o '" + target + "' >/dev/null 2>&1";
-    execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
-    _exit(127);
-  }
+  const pid_t child =
+      cliInBackground("convert --profile 'Flash Video' '" + clip + "' -o '" + target + "' >/dev/null 2>&1");
   // Kill it as soon as its queue row is there.
   for (int i = 0; i < 2000 && sql("select count(*) from Conversions") != "1\n"; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -114,13 +109,8 @@ TEST_F(CliQueueTest, AHistoryRowThatCannotBeWrittenFailsTheRunAndKeepsTheFile) {
   const std::string db = root.Path() + "/Tamberlin/Velocast/av.cfg";
   const std::string target = root.Path() + "/locked.flv";
   const std::string output = root.Path() + "/locked.out";
-  const pid_t child = fork();
-  if (child == 0) {
-    const std::string command = env + "exec '" VELOCAST_CLI_PATH "' convert --profile 'Flash Video' '" + clip +
-                                "' -o '" + target + "' >'" + output + "' 2>&1";
-    execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
-    _exit(127);
-  }
+  const pid_t child =
+      cliInBackground("convert --profile 'Flash Video' '" + clip + "' -o '" + target + "' >'" + output + "' 2>&1");
   // A second connection holds the database from the moment the queue row is there until the
   // program has ended, longer than its busy timeout.
   for (int i = 0; i < 2000 && sql("select count(*) from Conversions") != "1\n"; ++i)

@@ -26,6 +26,17 @@ class TCliTestHome : public ::testing::Test {
   int cli(const std::string& args, std::string* out = nullptr) {
     return RunCommand(env + "'" VELOCAST_CLI_PATH "' " + args + " 2>&1", out);
   }
+  // Starts velocast-cli with args (redirections included) in the background; the caller waits for
+  // the returned process id.
+  pid_t cliInBackground(const std::string& args) {
+    const std::string command = env + "exec '" VELOCAST_CLI_PATH "' " + args;
+    const pid_t child = fork();
+    if (child == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+      _exit(127);
+    }
+    return child;
+  }
   // Runs velocast-cli with args in the background and hands each line of its standard output to
   // onLine with the program's process id, so a test can signal it at a given point; out gets the
   // whole output. Returns the wait status.
