@@ -10,6 +10,7 @@
 #include "engine/TrackFit.h"
 #include "engine/PixelFormatChoice.h"
 #include "media/AmrNbFrameEncoder.h"
+#include "media/ColourFilters.h"
 #include "media/EncoderLookup.h"
 
 extern "C" {
@@ -241,9 +242,9 @@ void TConversion::newVideoStream(TOutputFile& file, int fileIndex) {
       encoder->pix_fmt = ChooseEncoderPixelFormat(
           *output.Codec, {source, FPixelFormatForced, video.KeepHighBitDepth, encoder->color_range == AVCOL_RANGE_JPEG,
                           encoder->strict_std_compliance});
-      if (PixelFormatDepth(source) > 8 && PixelFormatDepth(encoder->pix_fmt) <= 8)
+      if (media::PixelFormatDepth(source) > 8 && media::PixelFormatDepth(encoder->pix_fmt) <= 8)
         FHost.EngineLog(AV_LOG_INFO, Format("The %d-bit source is encoded in 8 bits (%s), as players expect",
-                                            PixelFormatDepth(source), av_get_pix_fmt_name(encoder->pix_fmt)));
+                                            media::PixelFormatDepth(source), av_get_pix_fmt_name(encoder->pix_fmt)));
     }
     if (video.IntraOnly) encoder->gop_size = 0;
     if (video.VideoQscale != 0 || video.SameQuality) {

@@ -12,6 +12,7 @@
 #include "engine/Conversion.h"
 #include "engine/VideoPath.h"
 #include "media/AVCompat.h"
+#include "media/AVHandles.h"
 
 namespace vc::engine {
 
@@ -146,10 +147,8 @@ void TConversion::decodeAudio(TInputStream& input, const AVPacket* packet) {
 void TConversion::noteDecodeError(TInputStream& input, int code) {
   // A damaged stream fails on every packet: one line says what, the count comes at the end.
   if (input.DecodeErrors++ > 0) return;
-  char reason[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, reason, sizeof reason);
-  FHost.LibraryLog(AV_LOG_ERROR,
-                   base::Format("Error while decoding stream #%d.%d: %s", input.FileIndex, input.StreamIndex, reason));
+  FHost.LibraryLog(AV_LOG_ERROR, base::Format("Error while decoding stream #%d.%d: %s", input.FileIndex,
+                                              input.StreamIndex, media::ErrorText(code).c_str()));
 }
 
 void TConversion::reportDecodeErrors() {

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "media/ColourFilters.h"
+
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
@@ -58,14 +60,9 @@ AVPixelFormat tenBit420(const AVCodec& codec) {
 
 }  // namespace
 
-int PixelFormatDepth(AVPixelFormat format) {
-  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
-  return descriptor && descriptor->nb_components > 0 ? descriptor->comp[0].depth : 0;
-}
-
 AVPixelFormat ChooseEncoderPixelFormat(const AVCodec& codec, const TPixelFormatRequest& request) {
   if (request.Named || !lossy(codec)) return takeOrFirst(codec, request.Source, request.Compliance);
-  if (request.KeepHighBitDepth && PixelFormatDepth(request.Source) > 8)
+  if (request.KeepHighBitDepth && media::PixelFormatDepth(request.Source) > 8)
     if (const AVPixelFormat deep = tenBit420(codec); deep != AV_PIX_FMT_NONE) return deep;
   const AVPixelFormat eight = eightBit420(codec, request.FullRange);
   if (eight == AV_PIX_FMT_NONE) return takeOrFirst(codec, request.Source, request.Compliance);

@@ -22,7 +22,4 @@ struct TPixelFormatRequest {
 // request has none.
 AVPixelFormat ChooseEncoderPixelFormat(const AVCodec& codec, const TPixelFormatRequest& request);
 
-// Bits per sample of a format's first component; 0 for none or an unknown format.
-int PixelFormatDepth(AVPixelFormat format);
-
 }  // namespace vc::engine

@@ -44,8 +44,12 @@ int VideoFrameCopies(double syncTime, int64_t& syncOpts, int syncMethod, bool va
   return 1;
 }
 
+bool VideoFillsGaps(int syncMethod, bool variableRateFormat) {
+  return !(syncMethod == 0 || syncMethod == 2 || (syncMethod == -1 && variableRateFormat));
+}
+
 int64_t VideoGapTicks(double syncTime, int64_t syncOpts, int syncMethod, bool variableRateFormat) {
-  if (syncMethod == 0 || syncMethod == 2 || (syncMethod == -1 && variableRateFormat)) return 0;
+  if (!VideoFillsGaps(syncMethod, variableRateFormat)) return 0;
   const double delta = syncTime - static_cast<double>(syncOpts);
   return delta > 0.5 ? std::llround(delta) : 0;
 }
@@ -218,7 +222,8 @@ int64_t TVideoPath::encodeCopies(AVFrame* frame, const TVideoStep& step, int64_t
   }
   const int64_t copies = VideoFrameCopies(syncTime, FSyncOpts, FRate.SyncMethod, FRate.VariableRateFormat);
   const int64_t own = encodeAt(frame, std::min(copies, framesLeft - encoded), step);
-  if (own > 0) {
+  // The picture is kept only where a later gap can be filled with it.
+  if (own > 0 && VideoFillsGaps(FRate.SyncMethod, FRate.VariableRateFormat)) {
     av_frame_unref(FPrevious.get());
     if (av_frame_ref(FPrevious.get(), frame) < 0) throw EVelocastError("no memory");
   }

@@ -25,6 +25,8 @@ struct TOutputStream;
 // (variable rate).
 int VideoFrameCopies(double syncTime, int64_t& syncOpts, int syncMethod, bool variableRateFormat);
 
+// Whether the frame-rate method fills the gaps a source leaves: not for the variable-rate ones.
+bool VideoFillsGaps(int syncMethod, bool variableRateFormat);
 // Ticks before a picture at syncTime (encoder ticks) that the picture before it fills at a
 // constant rate, so that the picture itself lands on the tick nearest its time (a source of
 // variable rate leaves gaps). 0 for the variable-rate methods; same methods as VideoFrameCopies.

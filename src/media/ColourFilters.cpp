@@ -30,11 +30,6 @@ bool isRgb(AVPixelFormat format) {
   return d && (d->flags & AV_PIX_FMT_FLAG_RGB);
 }
 
-int depthOf(AVPixelFormat format) {
-  const AVPixFmtDescriptor* d = descriptorOf(format);
-  return d && d->nb_components > 0 ? d->comp[0].depth : 0;
-}
-
 bool isFullRangeFormat(AVPixelFormat format) {
   return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
          format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
@@ -81,7 +76,7 @@ TColourPlan toneMap(const TColourPicture& source, const TColourPicture& target) 
   plan.ToneMapped = true;
   // An RGB target (the preview, pictures) takes the same 4:2:0 pictures, read back by their tags,
   // so it shows what a conversion gives; zscale's own RGB output is up to 8 levels brighter.
-  const bool eightBitYuv = isYuv(target.Format) && depthOf(target.Format) <= 8;
+  const bool eightBitYuv = isYuv(target.Format) && PixelFormatDepth(target.Format) <= 8;
   const AVColorRange range = eightBitYuv ? rangeOf(target) : AVCOL_RANGE_MPEG;
   const std::string format = eightBitYuv ? av_get_pix_fmt_name(target.Format) : "yuv420p";
   plan.Head = {
@@ -131,7 +126,7 @@ bool IsHdrTransfer(AVColorTransferCharacteristic transfer) {
 }
 
 TColourPlan PlanColour(const TColourPicture& source, const TColourPicture& target) {
-  if (IsHdrTransfer(source.Tags.Transfer) && depthOf(target.Format) <= 8 && canToneMap()) return toneMap(source, target);
+  if (IsHdrTransfer(source.Tags.Transfer) && PixelFormatDepth(target.Format) <= 8 && canToneMap()) return toneMap(source, target);
   TColourPlan plan;
   if (!isYuv(target.Format)) return toRgb(source, target);  // RGB and grey targets carry no tags
   plan.Output = source.Tags;
@@ -165,6 +160,11 @@ void AddColourFilters(TFilterGraphLayout& layout, const TColourPlan& plan) {
     layout.ScalerColour = plan.ScalerOptions;
   else
     layout.Head.insert(layout.Head.end(), plan.ScalerHead.begin(), plan.ScalerHead.end());
+}
+
+int PixelFormatDepth(AVPixelFormat format) {
+  const AVPixFmtDescriptor* d = descriptorOf(format);
+  return d && d->nb_components > 0 ? d->comp[0].depth : 0;
 }
 
 void TagEncoder(AVCodecContext& encoder, const TColourTags& tags) {

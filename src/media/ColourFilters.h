@@ -51,6 +51,8 @@ struct TColourPlan {
 
 TColourTags ColourTagsOf(const AVCodecParameters& parameters);
 bool IsHdrTransfer(AVColorTransferCharacteristic transfer);
+// Bits per sample of a format's first component; 0 for none or an unknown format.
+int PixelFormatDepth(AVPixelFormat format);
 TColourPlan PlanColour(const TColourPicture& source, const TColourPicture& target);
 // Puts plan into layout after its head filters: the tone-mapping, and the conversion in the
 // layout's scaler when it has one (ScaleWidth set), else as filters of its own.

@@ -100,23 +100,21 @@ int OpenInput(TOpenedInput& input, const std::string& url, const TInputFormat& f
   input.Context.reset();
   input.IO.reset();
   if (fmt.Own()) return openOwnInput(input, url, *fmt.Own(), options, prepare);
-  AVFormatContext* context = avformat_alloc_context();
-  if (!context) return AVERROR(ENOMEM);
-  if (prepare) prepare(context);
+  // Until avformat_open_input takes it, the context is ours to free, also when the handler, the
+  // preparer or the address throws.
+  std::unique_ptr<AVFormatContext, TLibraryDeleter<avformat_free_context>> unopened(avformat_alloc_context());
+  if (!unopened) return AVERROR(ENOMEM);
+  if (prepare) prepare(unopened.get());
   std::string address = url;
   if (TInputHandler handler = findHandler(url)) {
-    try {
-      input.IO = handler(url);
-    } catch (...) {
-      avformat_free_context(context);
-      throw;
-    }
-    context->pb = input.IO->Context();
-    context->flags |= AVFMT_FLAG_CUSTOM_IO;
+    input.IO = handler(url);
+    unopened->pb = input.IO->Context();
+    unopened->flags |= AVFMT_FLAG_CUSTOM_IO;
   } else if (InputNamesFile(fmt)) {
     address = FileUrl(url);
   }
   // avformat_open_input frees the context on failure.
+  AVFormatContext* context = unopened.release();
   const int rc = avformat_open_input(&context, address.c_str(), fmt.Library(), options);
   if (rc < 0) {
     input.IO.reset();

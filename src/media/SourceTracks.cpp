@@ -21,9 +21,7 @@ std::string tag(const AVStream& stream, const char* name) {
 }
 
 [[noreturn]] void refuse(const std::string& file, int code) {
-  char reason[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, reason, sizeof reason);
-  throw base::EVelocastError(base::Format("Cannot read the tracks of %s: %s", file.c_str(), reason));
+  throw base::EVelocastError(base::Format("Cannot read the tracks of %s: %s", file.c_str(), ErrorText(code).c_str()));
 }
 
 }  // namespace
