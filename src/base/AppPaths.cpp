@@ -33,4 +33,10 @@ bool ForceDirectories(const std::string& folder) {
   return std::filesystem::is_directory(folder, ec);
 }
 
+int64_t FileSize(const std::string& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  return ec ? 0 : static_cast<int64_t>(size);
+}
+
 }  // namespace vc::base

@@ -1,5 +1,6 @@
 #pragma once
 // Per-user folders: the configuration root ($XDG_CONFIG_HOME, default ~/.config) and home.
+#include <cstdint>
 #include <string>
 
 namespace vc::base {
@@ -11,5 +12,7 @@ std::string ConfigRoot();
 std::string AppDataFolder();
 // Creates the folder with all missing parents; false when it could not be created.
 bool ForceDirectories(const std::string& folder);
+// The file's size in bytes; 0 when it is missing or unreadable.
+int64_t FileSize(const std::string& file);
 
 }  // namespace vc::base

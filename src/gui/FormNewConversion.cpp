@@ -70,18 +70,7 @@ std::string text(const QLineEdit& edit) { return edit.text().toStdString(); }
 
 void setText(QLineEdit& edit, const std::string& value) { edit.setText(QString::fromStdString(value)); }
 
-// The probe's verdict on a chosen file: it opens, and it has a video or an audio stream whose
-// decoder opens.
-bool isMediaFile(const std::string& file) {
-  media::TAVProbe probe;
-  probe.SetFileName(file);
-  try {
-    probe.SetActive(true);
-  } catch (const std::exception&) {
-    return false;
-  }
-  return probe.Active() && (probe.HasVideo() || probe.HasAudio());
-}
+bool isMediaFile(const std::string& file) { return media::ProbeSourceFile(file).Reason.empty(); }
 
 template <size_t N>
 const char* nameOf(const std::array<const char*, N>& names, size_t ordinal) {
@@ -206,7 +195,10 @@ void TFormNewConversion::tmrUpdateTimer() {
 }
 
 void TFormNewConversion::sourceChange() {
-  TrackChoice->SetSource(onDvdTab() ? std::string() : text(*edtSource));
+  // The edit changes with every key typed: only a file that is there is opened for its tracks.
+  const std::string source = onDvdTab() || IsBatch() ? std::string() : text(*edtSource);
+  std::error_code ec;
+  TrackChoice->SetSource(std::filesystem::is_regular_file(source, ec) ? source : std::string());
   UpdatePreview();
   UpdateTargetFile();
   tmrUpdateTimer();  // no need to wait for the timer to show what the new source allows

@@ -110,4 +110,18 @@ void TAVProbe::probeAudio(const AVStream& stream) {
   FAudioBitrate = bits != 0 ? clampedInt32(int64_t{FSampleRate} * FChannels * bits) : clampedInt32(codec->bit_rate);
 }
 
+TSourceVerdict ProbeSourceFile(const std::string& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return {.Reason = "there is no such file"};
+  TAVProbe probe;
+  probe.SetFileName(file);
+  try {
+    probe.SetActive(true);
+  } catch (const std::exception& e) {
+    return {.Reason = e.what()};
+  }
+  if (!probe.HasVideo() && !probe.HasAudio()) return {.Reason = "it holds no video or audio that can be decoded"};
+  return {.Reason = {}, .Seconds = probe.Duration()};
+}
+
 }  // namespace vc::media

@@ -70,4 +70,12 @@ class TAVProbe final {
   double FDuration = 0;  // s
 };
 
+// A file as a conversion's source: why it cannot be one (empty when it can: it opens and has a
+// video or an audio stream whose decoder opens) and its length.
+struct TSourceVerdict {
+  std::string Reason;
+  double Seconds = 0;  // 0 unknown
+};
+TSourceVerdict ProbeSourceFile(const std::string& file);
+
 }  // namespace vc::media

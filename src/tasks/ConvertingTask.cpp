@@ -1,7 +1,6 @@
 #include "tasks/ConvertingTask.h"
 
-#include <filesystem>
-
+#include "base/AppPaths.h"
 #include "base/Format.h"
 #include "base/Prompts.h"
 #include "tasks/ConvertingNode.h"
@@ -15,12 +14,6 @@ namespace {
 std::string fileNamePart(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-int64_t currentFileSize(const std::string& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  return ec ? 0 : static_cast<int64_t>(size);
 }
 
 }  // namespace
@@ -76,7 +69,7 @@ std::string TConvertingTask::historyCaption(int column) const {
     case 2:
       return fileNamePart(Settings().TargetFile);
     case 3:
-      return SizeCaption(currentFileSize(Settings().TargetFile));
+      return SizeCaption(base::FileSize(Settings().TargetFile));
     case 4:
       return GetTargetProfileText();
     case 5:

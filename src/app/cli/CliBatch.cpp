@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <thread>
 
 #include "app/cli/CliQueue.h"
+#include "base/AppPaths.h"
 #include "base/Format.h"
 #include "base/PlatformActions.h"
 #include "base/Prompts.h"
@@ -16,16 +15,11 @@
 #include "tasks/AVTask.h"
 #include "tasks/ConvertingNode.h"
 #include "tasks/ConversionSettings.h"
+#include "tasks/RunSlots.h"
 
 namespace vc::cli {
 
 namespace {
-
-int64_t fileBytes(const std::string& file) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  return ec ? 0 : static_cast<int64_t>(size);
-}
 
 // While a batch runs, a task that ends between two files sees no task running, and would shut
 // the machine down when that is configured: the batch holds the setting back (the terminal never
@@ -63,9 +57,9 @@ class TBatchPrompts final : public base::IPrompts {
 
 int BatchJobLimit(int jobs, int conversionsAtOnce) {
   if (jobs > 0) return jobs;
-  if (conversionsAtOnce < 0) return 0;
-  if (conversionsAtOnce > 0) return conversionsAtOnce;
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  // The queue's own reading of the setting, so that both limits agree without --jobs.
+  const int slots = tasks::RunSlots(conversionsAtOnce, tasks::ProcessorCount());
+  return slots == tasks::RunSlotsUnlimited ? 0 : slots;
 }
 
 TCliBatch::TCliBatch(TCliQueue& queue, int limit) : FQueue(queue), FLimit(std::max(0, limit)) {}
@@ -76,7 +70,7 @@ void TCliBatch::Add(std::unique_ptr<tasks::TConversionSettings> settings) {
   auto item = std::make_unique<TItem>();
   item->Source = settings->SourceFile;
   item->Target = engine::FirstWrittenFile(settings->TargetFile, settings->ConvertOptions.OutputFormat);
-  item->Bytes = fileBytes(item->Source);
+  item->Bytes = base::FileSize(item->Source);
   item->Settings = std::move(settings);
   FItems.push_back(std::move(item));
 }
