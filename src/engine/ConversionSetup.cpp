@@ -216,7 +216,7 @@ void TConversion::openInputFile(int index) {
   // A live capture cannot seek: it starts recording at the start. The pictures between the key
   // frame and the start are decoded and dropped, so the output begins at the start itself.
   if (FOptions.StartTime != 0)
-    media::SeekInputToKeyFrame(file->Input, media::FirstVideoStream(*context), seekPosition,
+    media::SeekInputToKeyFrame(file->Input, firstVideo, seekPosition,
                                inputStart != AV_NOPTS_VALUE ? inputStart : 0);
   // The range ends with its last chapter's pictures: the sound muxed beside them runs on past the
   // last one, and is not the range's.

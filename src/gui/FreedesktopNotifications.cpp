@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QStringList>
 #include <QVariantMap>
@@ -17,6 +17,9 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 constexpr int kDefaultTimeout = -1;  // ms; -1: as the notification daemon decides
+// ms the UI thread waits for the daemon's answer: a hung daemon must not hold the window for the
+// bus's own 25 s.
+constexpr int kCallTimeout = 1000;
 
 }  // namespace
 
@@ -34,15 +37,15 @@ bool TFreedesktopNotifications::Notify(const std::string& summary, const std::st
                                        std::function<void(const std::string& key)> onAction) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;
-  QDBusInterface service(kService, kPath, kInterface, bus);
-  if (!service.isValid()) return false;
   QStringList actionList;  // key, caption, key, caption...
   for (const auto& [key, caption] : actions) actionList << QString::fromStdString(key) << QString::fromStdString(caption);
   QVariantMap hints;
   hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("velocast"));
-  const QDBusReply<uint> reply = service.call(QStringLiteral("Notify"), QCoreApplication::applicationName(), 0u,
-                                              QStringLiteral("velocast"), QString::fromStdString(summary),
-                                              QString::fromStdString(body), actionList, hints, kDefaultTimeout);
+  // A plain method call: an interface object would first ask the daemon to describe itself.
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+  call << QCoreApplication::applicationName() << 0u << QStringLiteral("velocast") << QString::fromStdString(summary)
+       << QString::fromStdString(body) << actionList << hints << kDefaultTimeout;
+  const QDBusReply<uint> reply = bus.call(call, QDBus::Block, kCallTimeout);
   if (!reply.isValid()) return false;
   if (onAction) FHandlers[reply.value()] = std::move(onAction);
   return true;
